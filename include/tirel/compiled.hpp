@@ -1,0 +1,184 @@
+// Helpers for compiled Tirel code written by hand in C++.
+//
+// A compiled module reads like the code a compiler would emit: it lays out
+// its descriptors and code records once, at load time, and its entries move
+// nodes through the registers A0/A1, the A stack and the heap.
+//
+// GC safety: a node address in a host variable is stale after anything that
+// may allocate.  Keep live nodes on the A stack (or in A0/A1 when calling a
+// collect_ entry that preserves them).  The builders below protect their own
+// node arguments on the A stack while they allocate; after such a call the
+// caller's copies of those arguments are stale.  Never write
+// `word(a, 2) = make_…(…)`: the right side may move `a`.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "tirel/image.hpp"
+#include "tirel/machine.h"
+#include "tirel/runtime.h"
+
+namespace tirel {
+
+using Routine = void (*)();
+
+// ---------------------------------------------------------------------------
+// Limits kept by the run-time system for the checks below.
+
+extern addr_t a_stack_limit;       // stack_p + stack_size
+extern addr_t bc_stack_floor;      // lowest usable BC stack address
+extern uintptr_t host_stack_limit; // lowest host stack address evaluation may reach
+
+[[noreturn]] void host_stack_overflow();
+
+// Ends the run with "Stack overflow.\n" when the host stack is nearly used up.
+// Every entry that may recurse without going through eval() calls it.
+inline void check_host_stack() {
+  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < host_stack_limit) host_stack_overflow();
+}
+
+// ---------------------------------------------------------------------------
+// Descriptors and code records.
+
+// A constructor or function descriptor of `arity`; curry positions 0 …
+// arity − 2 get the yet_args_needed routines, the last `last_entry` (a lazy
+// entry, a builder, or _hnf).  Returns D.
+addr_t define_descriptor(std::string_view name, int arity, addr_t last_entry);
+// A constructor: the last curry position builds the full node.
+addr_t define_constructor(std::string_view name, int arity);
+// A record descriptor R with the given type string ("aaia", …).
+addr_t define_record(std::string_view name, std::string_view type_string);
+// A module name record ("StdInt").
+addr_t define_name_record(std::string_view text);
+// A static string node.
+addr_t define_static_string(std::string_view text);
+
+// A code record for a node entry (or any code-addressable routine).  `stub`
+// names what the update stub runs (eval_fill when null, or an eval_upd_N);
+// `eval_args` is the routine eval_upd_N continues in.
+addr_t make_code(Routine entry, int32_t arity, addr_t descriptor = 0, Routine stub = nullptr,
+                 Routine eval_args = nullptr);
+// The update stub routine eval_upd_N for N = 0 … 32.
+Routine eval_upd_routine(int n);
+
+// Descriptor arithmetic (Part of the node layout).
+inline uint32_t hnf_word(addr_t descriptor, int k) { return descriptor + 2 + 8 * k; }
+inline addr_t static_node(addr_t descriptor) { return descriptor - 12; }
+inline int descriptor_arity(addr_t descriptor) { return half(descriptor - 6); }
+// For a word 0 p with bit 1 set: the arguments held and the descriptor.
+inline int args_held(uint32_t p) { return half(p - 2); }
+inline addr_t descriptor_of(uint32_t p) { return p - 2 - half(p); }
+inline bool is_record_word(uint32_t p) { return half(p - 2) >= 256; }
+// Record descriptor fields (R = p − 2).
+inline int record_size(addr_t r) { return half(r) - 256; }
+inline int record_pointers(addr_t r) { return half(r + 2); }
+inline addr_t record_type_string(addr_t r) { return r + 4; }
+
+// ---------------------------------------------------------------------------
+// Stacks.
+
+inline void push_a(addr_t n) {
+  if (asp >= a_stack_limit) stack_overflow();
+  word(asp) = n;
+  asp += 4;
+}
+inline addr_t pop_a() {
+  asp -= 4;
+  return word(asp);
+}
+// The A stack slot `depth` places below the top (0 = top).
+inline uint32_t &a_slot(int depth) { return word(asp - 4 * (depth + 1)); }
+
+inline void push_b(int32_t v) {
+  if (bsp - 4 < bc_stack_floor) stack_overflow();
+  bsp -= 4;
+  sword(bsp) = v;
+}
+inline int32_t pop_b() {
+  int32_t v = sword(bsp);
+  bsp += 4;
+  return v;
+}
+
+// ---------------------------------------------------------------------------
+// Nodes.
+
+inline bool in_hnf(addr_t n) { return word(n) & 2; }
+
+// Fill: copy the 3 words of an HNF node over the root.
+inline void fill(addr_t root, addr_t value) {
+  uint32_t w0 = word(value, 0), w1 = word(value, 1), w2 = word(value, 2);
+  word(root, 0) = w0;
+  word(root, 1) = w1;
+  word(root, 2) = w2;
+}
+
+// Evaluates node n to HNF and returns it.  Live nodes must be on the A stack.
+inline addr_t eval(addr_t n) {
+  if (in_hnf(n)) return n;
+  check_host_stack();
+  A0 = n;
+  call_code(word(n));
+  return A0;
+}
+
+// ---------------------------------------------------------------------------
+// Allocation with the limit test.  `live` tells which node registers the
+// collect_ entry must keep: 0 none, 1 A0, 2 A0 and A1.
+
+inline addr_t allocate(uint32_t words, int live = 0) {
+  uint32_t bytes = 4 * words;
+  if (bytes <= 32) {
+    if (hp >= end_heap) {
+      if (live == 0) collect_0();
+      else if (live == 1) collect_1();
+      else collect_2();
+    }
+  } else {
+    if (hp + bytes - 32 >= end_heap) {
+      if (live == 0) collect_0l(hp + bytes - 32);
+      else if (live == 1) collect_1l(hp + bytes - 32);
+      else collect_2l(hp + bytes - 32);
+    }
+  }
+  addr_t n = hp;
+  hp += bytes;
+  return n;
+}
+
+// Builds a node of word 0 `w0` and the given argument words (nodes or basic
+// values), padded to at least `min_words`.  Node arguments are protected on
+// the A stack while allocating.
+addr_t build(uint32_t w0, std::initializer_list<addr_t> node_args, uint32_t min_words = 0);
+// A closure of code address `code` with its arguments inline (>= 3 words).
+addr_t make_closure(addr_t code, std::initializer_list<addr_t> args);
+// A constructor node (or partial application) of descriptor D holding the
+// arguments; more than 2 get an args block placed directly in front.
+addr_t make_constructor(addr_t descriptor, std::initializer_list<addr_t> args);
+addr_t make_int(int32_t v);
+addr_t make_char(unsigned char c);
+addr_t make_bool(bool b);
+addr_t make_real(double d);
+addr_t make_cons(addr_t head, addr_t tail);
+inline addr_t nil_node() { return static_node(_Nil); }
+addr_t make_string(std::string_view text);
+
+// Argument i (1-based) of an HNF constructor node holding n arguments.
+inline addr_t constructor_arg(addr_t node, int n, int i) {
+  if (i == 1) return word(node, 1);
+  if (i == 2 && n == 2) return word(node, 2);
+  return word(word(node, 2), i - 2);
+}
+
+// Applies the function value f to the argument x (AP f x, evaluated).
+// Both are protected; the result is returned in HNF.
+addr_t apply(addr_t f, addr_t x);
+
+// Appends a CAF root block of `count` slots (static data) and returns the
+// address of its first slot.
+addr_t define_caf_block(uint32_t count);
+void register_caf_block(addr_t block);
+
+}  // namespace tirel

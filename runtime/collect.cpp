@@ -1,0 +1,189 @@
+// The collection entries and the decisions around a collection: the extra
+// heap, the A stack check, the choice between copying and compaction, the
+// switch rules, and the statistics lines.  GC stress lives here too: it
+// lowers end_heap so that the next inline limit test fails.
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+#include "runtime/collector.h"
+#include "runtime/verify.h"
+
+using namespace tirel;
+
+namespace tirel {
+namespace {
+
+uint32_t stress_every;   // TIREL_GC_STRESS: collect at every N-th allocation
+uint32_t stress_count;
+addr_t protected_start;  // the old semispace, inaccessible under verification
+uint32_t protected_bytes;
+
+void unprotect_old_semispace() {
+  if (protected_bytes) image_protect(protected_start, protected_bytes, true);
+  protected_bytes = 0;
+}
+
+// Makes the page-aligned interior of [start, start + bytes) inaccessible.
+void protect_old_semispace(addr_t start, uint32_t bytes) {
+  addr_t first = (start + kPageSize - 1) & ~(kPageSize - 1);
+  addr_t last = (start + bytes) & ~(kPageSize - 1);
+  if (last <= first) return;
+  protected_start = first;
+  protected_bytes = last - first;
+  image_protect(first, protected_bytes, false);
+}
+
+void use_area(addr_t start, addr_t end) {
+  hp = start;
+  heap_end_after_gc = end;
+  end_heap = end - 32;
+}
+
+// Under stress: let exactly the pending request pass the limit test, so that
+// the next test fails again.
+void apply_stress_limit(uint32_t words) {
+  if (stress_every && hp + 4 * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
+}
+
+void report_heap_use(int64_t bytes) {
+  if (!(flags & TIREL_FLAG_SHOW_GC)) return;
+  write_err("Heap use after garbage collection: ");
+  write_err_int(int32_t(bytes));
+  write_err(" Bytes.\n");
+}
+
+void report_stacks() {
+  uintptr_t host_now = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  write_err("A stack: ");
+  write_err_int(int32_t(asp - stack_p));
+  write_err(" bytes. BC stack: ");
+  write_err_int(int32_t((host_stack_at_start - host_now) + (halt_sp - bsp)));
+  write_err(" bytes.\n");
+}
+
+[[noreturn]] void heap_full() {
+  charge_time(garbage_collect_time);
+  write_err("Heap full.\n");
+  halt();
+}
+
+// Copying collection and the decision that follows it.
+void copying_collection() {
+  addr_t from_space = heap_p1;
+  CopyResult to = copy_live_graph();
+  use_area(to.bottom, to.top);
+  charge_time(garbage_collect_time);
+  int64_t r = int64_t(to.top - to.bottom) / 4 - int64_t(alloc_size);
+  int64_t heap_use;
+  if (r >= 0 && 160 * r >= 11 * int64_t(heap_size)) {
+    std::swap(heap_p1, heap_p2);
+    heap_use = 4 * (16 * int64_t(heap_size_129) - r);
+    if (verify_enabled()) protect_old_semispace(from_space, semi_space_size);
+  } else {
+    if (heap_p1 >= heap_p2) {
+      heap_p3 = heap_p;
+      heap_vector = heap_p + 32 * heap_size_33;
+      extra_heap = heap_p1;
+      extra_heap_size = (heap_vector - heap_p1) / 4;
+    } else {
+      heap_vector = heap_p;
+      heap_p3 = heap_p + uint32_t(heap_size) - 32 * heap_size_33;
+      extra_heap = heap_p3;
+      extra_heap_size = (heap_p2 - heap_p3) / 4;
+    }
+    heap_use = 4 * (int64_t(heap_size) / 8 - r);
+    if (r >= 0) {
+      collector_mode = 1;
+    } else {
+      collector_mode = -1;
+      if (extra_heap_size < alloc_size) heap_full();
+      use_area(extra_heap, extra_heap + 4 * extra_heap_size);
+    }
+  }
+  report_heap_use(heap_use);
+}
+
+}  // namespace
+
+void collector_start_run() {
+  collector_mode = 0;
+  extra_heap = extra_heap_size = 0;
+  protected_bytes = 0;
+  const char *stress = std::getenv("TIREL_GC_STRESS");
+  stress_every = stress ? uint32_t(std::strtoul(stress, nullptr, 10)) : 0;
+  stress_count = 0;
+  verify_start_run();
+  if (stress_every) end_heap = hp;  // the first allocation collects
+}
+
+void collector_end_run() { unprotect_old_semispace(); }
+
+void collect_request(uint32_t words) {
+  alloc_size = words;
+  if (stress_every && ++stress_count % stress_every != 0 && hp + 4 * words < heap_end_after_gc) {
+    apply_stress_limit(words);
+    return;
+  }
+  if (collector_mode > 0) {
+    collector_mode -= 2;
+    if (words <= extra_heap_size) {
+      use_area(extra_heap, extra_heap + 4 * extra_heap_size);
+      apply_stress_limit(words);
+      return;
+    }
+  }
+  charge_time(execute_time);
+  if (flags & TIREL_FLAG_SHOW_STACK) report_stacks();
+  if (asp > stack_p + uint32_t(stack_size)) stack_overflow();
+  unprotect_old_semispace();
+  verify_heap("before a collection");
+  if (collector_mode == 0) {
+    copying_collection();
+  } else if (!compact_live_graph()) {
+    heap_full();
+  }
+  verify_heap("after a collection");
+  apply_stress_limit(words);
+}
+
+}  // namespace tirel
+
+// --- The entries ------------------------------------------------------------
+//
+// The live node registers are pushed into the A stack's slack without a
+// check (the collection checks the A stack), then popped back moved.
+
+namespace {
+
+template <int Live>
+void collect_with(uint32_t words) {
+  if (Live >= 1) {
+    word(asp) = A0;
+    asp += 4;
+  }
+  if (Live >= 2) {
+    word(asp) = A1;
+    asp += 4;
+  }
+  int32_t b0 = B0, b1 = B1;
+  collect_request(words);
+  B0 = b0;
+  B1 = b1;
+  if (Live >= 2) A1 = pop_a();
+  if (Live >= 1) A0 = pop_a();
+}
+
+// The request of a long entry in words: end + 32 − heap pointer, rounded up.
+uint32_t long_request(uint32_t end_minus_32) { return (end_minus_32 + 32 - hp + 3) / 4; }
+
+}  // namespace
+
+extern "C" {
+void collect_0() { collect_with<0>(8); }
+void collect_1() { collect_with<1>(8); }
+void collect_2() { collect_with<2>(8); }
+void collect_0l(uint32_t end_minus_32) { collect_with<0>(long_request(end_minus_32)); }
+void collect_1l(uint32_t end_minus_32) { collect_with<1>(long_request(end_minus_32)); }
+void collect_2l(uint32_t end_minus_32) { collect_with<2>(long_request(end_minus_32)); }
+}

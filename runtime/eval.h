@@ -1,0 +1,17 @@
+// Evaluation internals shared by the core.
+#pragma once
+
+#include "runtime/code.h"
+
+namespace tirel {
+
+// Code address of the indirection kind that carries the descriptor _ind
+// (the one the tuple selectors produce).
+extern addr_t ind_indirection;
+
+void define_eval_codes();
+
+// Enters the update stub of the closure in A1 with the root in A0.
+inline void enter_update_stub() { [[clang::musttail]] return code_stub(word(A1))(); }
+
+}  // namespace tirel

@@ -1,0 +1,129 @@
+// The machine image: reservation, region bump allocators and the block
+// allocator.
+#include "runtime/image.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+extern "C" {
+unsigned char *image_base = nullptr;
+}
+
+namespace tirel {
+namespace {
+
+std::mutex image_mutex;
+addr_t static_next = kStaticBase;
+addr_t code_next = kCodeBase;
+
+// Free ranges of the block region by start address, and the sizes of the
+// blocks handed out.  Each handed-out range carries one trailing guard page.
+std::map<addr_t, uint64_t> *free_ranges;
+std::map<addr_t, uint32_t> *live_blocks;
+
+[[noreturn]] void image_fatal(const char *what) {
+  std::fprintf(stderr, "tirel: image: %s\n", what);
+  std::abort();
+}
+
+uint64_t round_to_pages(uint64_t bytes) { return (bytes + kPageSize - 1) & ~uint64_t(kPageSize - 1); }
+
+void make_accessible(addr_t a, uint64_t bytes) {
+  if (mprotect(image_base + a, bytes, PROT_READ | PROT_WRITE) != 0) image_fatal("mprotect failed");
+}
+
+}  // namespace
+
+void image_init() {
+  std::lock_guard<std::mutex> lock(image_mutex);
+  if (image_base) return;
+  void *p = mmap(nullptr, kImageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) image_fatal("cannot reserve 4 GiB of address space");
+  image_base = static_cast<unsigned char *>(p);
+  // The static and code regions are small; make them accessible at once
+  // (pages are committed only when touched).
+  make_accessible(kStaticBase, kBlockBase - kStaticBase);
+  free_ranges = new std::map<addr_t, uint64_t>{{kBlockBase, uint64_t(kImageEnd) - kBlockBase}};
+  live_blocks = new std::map<addr_t, uint32_t>;
+}
+
+addr_t static_alloc(uint32_t bytes, uint32_t align) {
+  image_init();
+  std::lock_guard<std::mutex> lock(image_mutex);
+  addr_t a = (static_next + align - 1) & ~(align - 1);
+  if (uint64_t(a) + bytes > kCodeBase) image_fatal("static data region exhausted");
+  static_next = a + bytes;
+  return a;
+}
+
+addr_t static_top() { return static_next; }
+
+addr_t code_alloc(uint32_t bytes) {
+  image_init();
+  std::lock_guard<std::mutex> lock(image_mutex);
+  addr_t a = code_next;
+  if (uint64_t(a) + bytes > kBlockBase) image_fatal("code region exhausted");
+  code_next = a + ((bytes + 3) & ~3u);
+  return a;
+}
+
+addr_t block_alloc(uint64_t bytes) {
+  image_init();
+  if (bytes == 0) bytes = 1;
+  uint64_t size = round_to_pages(bytes);
+  uint64_t span = size + kPageSize;  // trailing guard page
+  std::lock_guard<std::mutex> lock(image_mutex);
+  for (auto it = free_ranges->begin(); it != free_ranges->end(); ++it) {
+    if (it->second < span) continue;
+    addr_t a = it->first;
+    uint64_t rest = it->second - span;
+    free_ranges->erase(it);
+    if (rest) (*free_ranges)[addr_t(a + span)] = rest;
+    make_accessible(a, size);
+    (*live_blocks)[a] = uint32_t(size);
+    return a;
+  }
+  return 0;
+}
+
+uint32_t block_size(addr_t block) {
+  std::lock_guard<std::mutex> lock(image_mutex);
+  auto it = live_blocks->find(block);
+  return it == live_blocks->end() ? 0 : it->second;
+}
+
+void block_free(addr_t block) {
+  if (!block) return;
+  std::lock_guard<std::mutex> lock(image_mutex);
+  auto it = live_blocks->find(block);
+  if (it == live_blocks->end()) image_fatal("free of an address that is not a block");
+  uint64_t span = uint64_t(it->second) + kPageSize;
+  live_blocks->erase(it);
+  mprotect(image_base + block, span - kPageSize, PROT_NONE);
+  madvise(image_base + block, span - kPageSize, MADV_DONTNEED);
+  // Give the range back and merge it with its neighbours.
+  auto next = free_ranges->lower_bound(block);
+  if (next != free_ranges->end() && next->first == block + span) {
+    span += next->second;
+    next = free_ranges->erase(next);
+  }
+  if (next != free_ranges->begin()) {
+    auto prev = std::prev(next);
+    if (prev->first + prev->second == block) {
+      prev->second += span;
+      return;
+    }
+  }
+  (*free_ranges)[block] = span;
+}
+
+void image_protect(addr_t a, uint32_t bytes, bool accessible) {
+  if (mprotect(image_base + a, bytes, accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
+    image_fatal("mprotect failed");
+}
+
+}  // namespace tirel

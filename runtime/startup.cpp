@@ -1,0 +1,285 @@
+// Start-up: tirel_main reads the run-time options and runs abc_main on the
+// machine's own host thread; abc_main sizes and allocates heap and stacks,
+// runs the start rule and reports at the end of the run.
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dos.h"
+#include "runtime/collector.h"
+#include "runtime/state.h"
+
+using namespace tirel;
+using namespace tirel::platform;
+
+namespace tirel {
+namespace {
+
+// The machine's host stack: a large mapping, committed as it is touched,
+// with an inaccessible guard page at its low end.  Evaluation stops with
+// "Stack overflow.\n" once less than kHostStackReserve bytes remain.
+constexpr size_t kHostStackSize = size_t(8) << 30;
+constexpr size_t kHostStackReserve = size_t(16) << 20;
+constexpr uint32_t kBcStackSize = 16u << 20;
+// Slack beyond stack_size, for the registers the collect_ entries push
+// before they check the A stack.
+constexpr uint32_t kAStackSlack = 64;
+
+std::vector<void (*)()> &run_start_hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+// --- Option parsing --------------------------------------------------------
+
+// Parses a size: digits, then optionally k/K or m/M.  Prints the message of a
+// malformed size and returns false.
+bool parse_size(const char *s, int32_t &out) {
+  if (*s < '0' || *s > '9') {
+    write_out("Digit expected in argument\n");
+    return false;
+  }
+  uint32_t v = 0;
+  while (*s >= '0' && *s <= '9') v = v * 10 + uint32_t(*s++ - '0');
+  if (*s == 'k' || *s == 'K') {
+    v *= 1024;
+    ++s;
+  } else if (*s == 'm' || *s == 'M') {
+    v *= 1048576;
+    ++s;
+  }
+  if (*s != '\0') {
+    write_out("Error in argument\n");
+    return false;
+  }
+  out = int32_t(v);
+  return true;
+}
+
+struct FlagOption {
+  const char *name;
+  int32_t bit;
+  bool set;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"-b", TIREL_FLAG_BASIC_ONLY, true},   {"-sc", TIREL_FLAG_BASIC_ONLY, false},
+    {"-t", TIREL_FLAG_SHOW_TIME, true},    {"-nt", TIREL_FLAG_SHOW_TIME, false},
+    {"-gc", TIREL_FLAG_SHOW_GC, true},     {"-ngc", TIREL_FLAG_SHOW_GC, false},
+    {"-st", TIREL_FLAG_SHOW_STACK, true},  {"-nst", TIREL_FLAG_SHOW_STACK, false},
+    {"-nr", TIREL_FLAG_NO_RESULT, true},
+};
+
+bool same(const char *a, const char *b) { return __builtin_strcmp(a, b) == 0; }
+
+// Returns the index of the first argument that is not a run-time option, or
+// -1 after an error.
+int parse_options(int argc, char **argv) {
+  int i = 1;
+  while (i < argc && argv[i][0] == '-') {
+    const char *arg = argv[i];
+    if (same(arg, "-h") || same(arg, "-s")) {
+      bool heap = arg[1] == 'h';
+      if (i + 1 >= argc) {
+        write_out(heap ? "Heapsize missing\n" : "Stacksize missing\n");
+        return -1;
+      }
+      int32_t size;
+      if (!parse_size(argv[i + 1], size) || size < 0) return -1;
+      (heap ? heap_size : stack_size) = size;
+      i += 2;
+      continue;
+    }
+    const FlagOption *option = nullptr;
+    for (const FlagOption &f : kFlagOptions)
+      if (same(arg, f.name)) option = &f;
+    if (!option) break;
+    flags = option->set ? (flags | option->bit) : (flags & ~option->bit);
+    ++i;
+  }
+  return i;
+}
+
+// --- Times -----------------------------------------------------------------
+
+// Seconds with hundredths, truncated: 1234 ms as 1.23.
+void write_err_time(uint32_t t) {
+  write_err_int(int32_t(t / 1000));
+  char digits[4] = {'.', char('0' + (t % 1000) / 100), char('0' + (t % 100) / 10), 0};
+  write_err(digits);
+}
+
+void report_times() {
+  write_err("Execution: ");
+  write_err_time(execute_time);
+  write_err("  Garbage collection: ");
+  write_err_time(garbage_collect_time);
+  write_err("  Total: ");
+  write_err_time(execute_time + garbage_collect_time + IO_time);
+  write_err("\n");
+}
+
+// --- The machine thread ----------------------------------------------------
+
+struct MachineRun {
+  void (*start_rule)();
+};
+
+void *machine_thread(void *arg) {
+  abc_main(static_cast<MachineRun *>(arg)->start_rule);
+  return nullptr;
+}
+
+// Runs abc_main on a thread of its own with a large host stack.
+void run_machine(void (*start_rule)()) {
+  void *stack = mmap(nullptr, kHostStackSize, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) {
+    write_err("Not enough memory to allocate heap and stack\n");
+    return;
+  }
+  mprotect(stack, kPageSize, PROT_NONE);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, stack, kHostStackSize);
+  MachineRun run{start_rule};
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, machine_thread, &run) == 0) pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  munmap(stack, kHostStackSize);
+}
+
+// The lowest address of the current thread's stack.
+uintptr_t current_stack_low() {
+  pthread_attr_t attr;
+  void *low = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return reinterpret_cast<uintptr_t>(low);
+}
+
+// --- Sizing and allocation -------------------------------------------------
+
+// Steps 2 to 5 of the sizing; false when a block cannot be had.
+bool allocate_heap_and_stacks() {
+  uint32_t size = uint32_t(heap_size);
+  heap_size_33 = size >= 3 ? (size - 3) / 33 : 0;
+  heap_size_129 = size >= 3 ? (size - 3) / 129 : 0;
+  heap_copied_vector_size = (heap_size_129 + 3) & ~3u;
+  size = (size + 7) & ~7u;
+  heap_size = int32_t(size);
+  heap_mbp = allocate_memory(size + 7);
+  if (!heap_mbp) return false;
+  heap_p = heap_p1 = (heap_mbp + 3) & ~3u;
+  semi_space_size = 64 * heap_size_129;
+  heap_copied_vector = heap_p1 + semi_space_size;
+  heap_p2 = heap_copied_vector + heap_copied_vector_size;
+  heap_end_after_gc = heap_copied_vector;
+  end_heap = heap_end_after_gc - 32;
+  hp = heap_p1;
+
+  stack_mbp = allocate_memory(uint32_t(stack_size) + 3 + kAStackSlack);
+  if (!stack_mbp) {
+    free_memory(heap_mbp);
+    return false;
+  }
+  stack_p = (stack_mbp + 3) & ~3u;
+  asp = stack_p;
+  a_stack_limit = stack_p + uint32_t(stack_size);
+  return true;
+}
+
+void fill_static_nodes() {
+  for (uint32_t i = 0; i <= 32; ++i) {
+    word(small_integers, 2 * i) = INT + 2;
+    word(small_integers, 2 * i + 1) = i;
+  }
+  for (uint32_t c = 0; c < 256; ++c) {
+    word(static_characters, 2 * c) = CHAR + 2;
+    word(static_characters, 2 * c + 1) = c;
+  }
+}
+
+}  // namespace
+
+RunStartHook::RunStartHook(void (*hook)()) { run_start_hooks().push_back(hook); }
+
+uint32_t read_clock() {
+  ULONG ms = 0;
+  DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &ms, sizeof ms);
+  return ms;
+}
+
+void charge_time(uint32_t &counter) {
+  uint32_t now = read_clock();
+  counter += now - last_time;
+  last_time = now;
+}
+
+}  // namespace tirel
+
+extern "C" {
+
+uint32_t allocate_memory(uint32_t size) {
+  uint32_t block = 0;
+  if (DosAllocMem(&block, size, PAG_READ | PAG_WRITE | PAG_EXECUTE | PAG_COMMIT | OBJ_TILE) != NO_ERROR)
+    return 0;
+  return block;
+}
+
+void free_memory(uint32_t block) { DosFreeMem(block); }
+
+void add_execute_time() { charge_time(execute_time); }
+void add_IO_time() { charge_time(IO_time); }
+
+int tirel_main(int heap, int flag_bits, int stack, void (*start_rule)(void), int argc, char **argv) {
+  heap_size = heap;
+  flags = flag_bits;
+  stack_size = stack;
+  int first = parse_options(argc, argv);
+  if (first < 0) return -1;
+  argv[first - 1] = argv[0];
+  global_argv = &argv[first - 1];
+  global_argc = argc - (first - 1);
+  run_machine(start_rule);
+  return 0;
+}
+
+void abc_main(void (*start_rule)(void)) {
+  basic_only = flags & TIREL_FLAG_BASIC_ONLY;
+  addr_t bc_block = block_alloc(kBcStackSize);
+  if (!bc_block || !allocate_heap_and_stacks()) {
+    if (bc_block) block_free(bc_block);
+    write_err("Not enough memory to allocate heap and stack\n");
+    return;
+  }
+  bc_stack_floor = bc_block;
+  bsp = bc_block + kBcStackSize;
+  fill_static_nodes();
+  word(caf_list_head) = 0;
+  caf_listp = caf_list_head + 4;
+  collector_start_run();
+  for (auto hook : run_start_hooks()) hook();
+  last_time = read_clock();
+  execute_time = garbage_collect_time = IO_time = 0;
+
+  host_stack_limit = current_stack_low() + kHostStackReserve;
+  host_stack_at_start = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  halt_sp = bsp;
+  try {
+    start_rule();
+  } catch (const HaltSignal &) {
+  }
+  charge_time(execute_time);
+  if (flags & TIREL_FLAG_SHOW_TIME) report_times();
+  collector_end_run();
+  free_memory(stack_mbp);
+  free_memory(heap_mbp);
+  block_free(bc_block);
+}
+
+}  // extern "C"

@@ -1,0 +1,132 @@
+// Heap verification: a walk over the graph reachable from the roots.
+#include "runtime/verify.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "runtime/collector.h"
+#include "runtime/node_kind.h"
+
+namespace tirel {
+namespace {
+
+std::mutex descriptors_mutex;
+std::unordered_set<addr_t> &descriptors() {
+  static std::unordered_set<addr_t> set;
+  return set;
+}
+
+bool enabled;
+
+[[noreturn]] void verify_failure(const char *when, const char *what, addr_t where, uint32_t value) {
+  std::fprintf(stderr, "Heap verification failed %s: %s at machine address 0x%08x (word 0x%08x)\n", when,
+               what, where, value);
+  std::fflush(stderr);
+  std::abort();
+}
+
+class Walker {
+ public:
+  explicit Walker(const char *when) : when_(when) {}
+
+  // Checks the pointer held in `slot` and queues its node.
+  void pointer(addr_t slot) {
+    addr_t n = word(slot);
+    if (n & 3) verify_failure(when_, "misaligned node pointer", slot, n);
+    if (!in_heap_block(n) && !in_static_data(n)) verify_failure(when_, "pointer outside heap and static data", slot, n);
+    if (seen_.insert(n).second) pending_.push_back(n);
+  }
+
+  void run() {
+    while (!pending_.empty()) {
+      addr_t n = pending_.back();
+      pending_.pop_back();
+      node(n);
+    }
+  }
+
+ private:
+  void node(addr_t n) {
+    uint32_t w0 = word(n);
+    if (w0 & 1) verify_failure(when_, "forwarding or link bit left in word 0", n, w0);
+    if (!(w0 & 2)) {
+      if (!is_code_address(w0)) verify_failure(when_, "word 0 is neither a descriptor nor a code address", n, w0);
+      int32_t arity = code_arity(w0);
+      if (arity < 0) {
+        pointer(n + 4);
+      } else {
+        for (int32_t i = 1; i <= arity; ++i) pointer(n + 4 * i);
+      }
+      return;
+    }
+    if (!is_descriptor_word(w0)) verify_failure(when_, "invalid descriptor word", n, w0);
+    if (is_record_word(w0)) {
+      addr_t r = w0 - 2;
+      int size = record_size(r), pointers = record_pointers(r);
+      for (int i = 1; i <= pointers; ++i) {
+        if (i == 1) pointer(n + 4);
+        else if (size <= 2) pointer(n + 8);
+        else pointer(word(n, 2) + 4 * uint32_t(i - 2));
+      }
+      return;
+    }
+    int held = args_held(w0);
+    if (held >= 1) pointer(n + 4);
+    if (held == 2) pointer(n + 8);
+    if (held > 2) {
+      addr_t block = word(n, 2);
+      if (!in_heap_block(block)) verify_failure(when_, "args block outside the heap", n + 8, block);
+      for (int i = 0; i < held - 1; ++i) pointer(block + 4 * uint32_t(i));
+    }
+    if (held == 0 && w0 == _ARRAY__ + 2) {
+      uint32_t e = word(n, 2);
+      if (e != 0 && e != INT + 2 && e != BOOL + 2 && e != REAL + 2 && !(is_descriptor_word(e) && is_record_word(e)))
+        verify_failure(when_, "invalid array element descriptor", n + 8, e);
+      uint32_t count = word(n, 1);
+      if (e == 0) {
+        for (uint32_t i = 0; i < count; ++i) pointer(n + 12 + 4 * i);
+      } else if (is_record_word(e)) {
+        uint32_t size = uint32_t(record_size(e - 2)), pointers = uint32_t(record_pointers(e - 2));
+        for (uint32_t k = 0; k < count; ++k)
+          for (uint32_t i = 0; i < pointers; ++i) pointer(n + 12 + 4 * (k * size + i));
+      }
+    }
+  }
+
+  const char *when_;
+  std::unordered_set<addr_t> seen_;
+  std::vector<addr_t> pending_;
+};
+
+}  // namespace
+
+void note_descriptor(addr_t d) {
+  std::lock_guard<std::mutex> lock(descriptors_mutex);
+  descriptors().insert(d);
+}
+
+bool is_descriptor_word(uint32_t p) {
+  if ((p & 3) != 2 || !in_static_data(p)) return false;
+  addr_t d = is_record_word(p) ? p - 2 : descriptor_of(p);
+  std::lock_guard<std::mutex> lock(descriptors_mutex);
+  return descriptors().count(d) != 0;
+}
+
+void verify_start_run() {
+  const char *v = std::getenv("TIREL_GC_VERIFY");
+  enabled = v && v[0] && v[0] != '0';
+}
+
+bool verify_enabled() { return enabled; }
+
+void verify_heap(const char *when) {
+  if (!enabled) return;
+  Walker walker(when);
+  for_each_root([&](addr_t slot) { walker.pointer(slot); });
+  walker.run();
+}
+
+}  // namespace tirel

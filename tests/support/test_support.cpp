@@ -1,0 +1,85 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tirel::test {
+namespace {
+
+std::function<void()> current_body;
+std::vector<std::string> last_seen;
+void body_start_rule() { current_body(); }
+
+std::string read_file(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Redirects a standard descriptor to a file for the lifetime of the object.
+class Redirect {
+ public:
+  Redirect(int fd, const std::string &path, int mode) : fd_(fd) {
+    std::fflush(nullptr);
+    saved_ = dup(fd);
+    int f = open(path.c_str(), mode, 0600);
+    dup2(f, fd);
+    close(f);
+  }
+  ~Redirect() {
+    dup2(saved_, fd_);
+    close(saved_);
+  }
+
+ private:
+  int fd_, saved_;
+};
+
+}  // namespace
+
+RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
+  char dir_template[] = "/tmp/tirel-test-XXXXXX";
+  std::string dir = mkdtemp(dir_template);
+  std::string out_path = dir + "/out", err_path = dir + "/err", in_path = dir + "/in";
+  std::ofstream(in_path, std::ios::binary) << options.input;
+
+  std::vector<std::string> storage = {"program"};
+  storage.insert(storage.end(), options.args.begin(), options.args.end());
+  std::vector<char *> argv;
+  for (auto &s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  RunOutput result;
+  {
+    Redirect in(0, in_path, O_RDONLY);
+    Redirect out(1, out_path, O_WRONLY | O_CREAT | O_TRUNC);
+    Redirect err(2, err_path, O_WRONLY | O_CREAT | O_TRUNC);
+    result.status = tirel_main(options.heap_size, options.flags, options.stack_size, start_rule,
+                               int(storage.size()), argv.data());
+  }
+  last_seen.clear();
+  if (result.status == 0)
+    for (int i = 0; i < global_argc; ++i) last_seen.emplace_back(global_argv[i]);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  std::remove(out_path.c_str());
+  std::remove(err_path.c_str());
+  std::remove(in_path.c_str());
+  rmdir(dir.c_str());
+  return result;
+}
+
+RunOutput run_machine(const std::function<void()> &body, const RunOptions &options) {
+  current_body = body;
+  return run_main(body_start_rule, options);
+}
+
+std::vector<std::string> seen_arguments() { return last_seen; }
+
+}  // namespace tirel::test
