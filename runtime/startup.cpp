@@ -20,7 +20,7 @@ namespace {
 // The machine's host stack: a large mapping, committed as it is touched,
 // with an inaccessible guard page at its low end.  Evaluation stops with
 // "Stack overflow.\n" once less than kHostStackReserve bytes remain.
-constexpr size_t kHostStackSize = size_t(8) << 30;
+constexpr size_t kHostStackSize = size_t(2) << 30;
 constexpr size_t kHostStackReserve = size_t(16) << 20;
 constexpr uint32_t kBcStackSize = 16u << 20;
 // Slack beyond stack_size, for the registers the collect_ entries push
@@ -103,20 +103,14 @@ int parse_options(int argc, char **argv) {
 
 // --- Times -----------------------------------------------------------------
 
-// Seconds with hundredths, truncated: 1234 ms as 1.23.
-void write_err_time(uint32_t t) {
-  write_err_int(int32_t(t / 1000));
-  char digits[4] = {'.', char('0' + (t % 1000) / 100), char('0' + (t % 100) / 10), 0};
-  write_err(digits);
-}
-
 void report_times() {
+  char text[16];
   write_err("Execution: ");
-  write_err_time(execute_time);
+  write_err(format_seconds(execute_time, text));
   write_err("  Garbage collection: ");
-  write_err_time(garbage_collect_time);
+  write_err(format_seconds(garbage_collect_time, text));
   write_err("  Total: ");
-  write_err_time(execute_time + garbage_collect_time + IO_time);
+  write_err(format_seconds(execute_time + garbage_collect_time + IO_time, text));
   write_err("\n");
 }
 
@@ -205,6 +199,23 @@ void fill_static_nodes() {
 }
 
 }  // namespace
+
+const char *format_seconds(uint32_t ms, char text[16]) {
+  char digits[12];
+  int n = 0;
+  uint32_t seconds = ms / 1000;
+  do {
+    digits[n++] = char('0' + seconds % 10);
+    seconds /= 10;
+  } while (seconds);
+  char *p = text;
+  while (n) *p++ = digits[--n];
+  *p++ = '.';
+  *p++ = char('0' + (ms % 1000) / 100);
+  *p++ = char('0' + (ms % 100) / 10);
+  *p = 0;
+  return text;
+}
 
 RunStartHook::RunStartHook(void (*hook)()) { run_start_hooks().push_back(hook); }
 

@@ -27,6 +27,8 @@ extern addr_t caf_list_head;
 // Reads the millisecond clock; charges the time since the last reading.
 uint32_t read_clock();
 void charge_time(uint32_t &counter);
+// A time in milliseconds as seconds with hundredths, truncated ("1.23").
+const char *format_seconds(uint32_t ms, char text[16]);
 
 // The halt signal: thrown by halt(), caught only by abc_main.
 struct HaltSignal {};

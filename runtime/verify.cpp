@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 #include "runtime/collector.h"
@@ -13,10 +12,11 @@
 namespace tirel {
 namespace {
 
+// One bit per word of the static data region: set for every descriptor.
 std::mutex descriptors_mutex;
-std::unordered_set<addr_t> &descriptors() {
-  static std::unordered_set<addr_t> set;
-  return set;
+std::vector<bool> &descriptor_bits() {
+  static std::vector<bool> bits((kCodeBase - kStaticBase) / 4);
+  return bits;
 }
 
 bool enabled;
@@ -30,14 +30,19 @@ bool enabled;
 
 class Walker {
  public:
-  explicit Walker(const char *when) : when_(when) {}
+  explicit Walker(const char *when)
+      : when_(when), heap_seen_(uint32_t(heap_size) / 4 + 1), static_seen_((kCodeBase - kStaticBase) / 4) {}
 
   // Checks the pointer held in `slot` and queues its node.
   void pointer(addr_t slot) {
     addr_t n = word(slot);
     if (n & 3) verify_failure(when_, "misaligned node pointer", slot, n);
     if (!in_heap_block(n) && !in_static_data(n)) verify_failure(when_, "pointer outside heap and static data", slot, n);
-    if (seen_.insert(n).second) pending_.push_back(n);
+    std::vector<bool>::reference seen =
+        in_heap_block(n) ? heap_seen_[(n - heap_p) / 4] : static_seen_[(n - kStaticBase) / 4];
+    if (seen) return;
+    seen = true;
+    pending_.push_back(n);
   }
 
   void run() {
@@ -97,7 +102,7 @@ class Walker {
   }
 
   const char *when_;
-  std::unordered_set<addr_t> seen_;
+  std::vector<bool> heap_seen_, static_seen_;
   std::vector<addr_t> pending_;
 };
 
@@ -105,14 +110,15 @@ class Walker {
 
 void note_descriptor(addr_t d) {
   std::lock_guard<std::mutex> lock(descriptors_mutex);
-  descriptors().insert(d);
+  descriptor_bits()[(d - kStaticBase) / 4] = true;
 }
 
 bool is_descriptor_word(uint32_t p) {
   if ((p & 3) != 2 || !in_static_data(p)) return false;
   addr_t d = is_record_word(p) ? p - 2 : descriptor_of(p);
+  if (!in_static_data(d)) return false;
   std::lock_guard<std::mutex> lock(descriptors_mutex);
-  return descriptors().count(d) != 0;
+  return descriptor_bits()[(d - kStaticBase) / 4];
 }
 
 void verify_start_run() {
