@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +80,14 @@ RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
 RunOutput run_machine(const std::function<void()> &body, const RunOptions &options) {
   current_body = body;
   return run_main(body_start_rule, options);
+}
+
+RunOutput run_checked(const std::function<void()> &body, const RunOptions &options) {
+  RunOutput result = run_machine(body, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  if (::testing::Test::HasFailure()) std::printf("captured standard output:\n%s\n", result.out.c_str());
+  return result;
 }
 
 std::vector<std::string> seen_arguments() { return last_seen; }
