@@ -63,7 +63,7 @@ addr_t make_code(Routine entry, int32_t arity, addr_t descriptor = 0, Routine st
 // The update stub routine eval_upd_N for N = 0 … 32.
 Routine eval_upd_routine(int n);
 
-// Descriptor arithmetic (Part of the node layout).
+// Descriptor arithmetic of the node layout.
 inline uint32_t hnf_word(addr_t descriptor, int k) { return descriptor + 2 + 8 * k; }
 inline addr_t static_node(addr_t descriptor) { return descriptor - 12; }
 inline int descriptor_arity(addr_t descriptor) { return half(descriptor - 6); }

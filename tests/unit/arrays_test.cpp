@@ -3,7 +3,6 @@
 // conventions.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
