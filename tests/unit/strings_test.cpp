@@ -248,10 +248,12 @@ TEST(Strings, CollectEntries) {
        4},
       {"string_to_string_node",
        [] {
-         A0 = external_text("text");
+         addr_t text = external_text("text");
+         A0 = text;
          end_heap = hp - 32;
          string_to_string_node();
          EXPECT_EQ(text_of(A0), "text");
+         free_memory(text);
        },
        3},
   };
