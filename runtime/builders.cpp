@@ -1,6 +1,7 @@
 // Compiled-code helpers: building nodes, applying functions, CAF blocks.
 // Every builder protects its node arguments on the A stack while it
 // allocates, so that a collection moves them with everything else.
+#include <cassert>
 #include <vector>
 
 #include "runtime/state.h"
@@ -89,6 +90,111 @@ addr_t apply(addr_t f, addr_t x) {
   A0 = pop_a();
   check_host_stack();
   call_code(word(word(A1) + 2));
+  return A0;
+}
+
+addr_t apply(addr_t f, std::initializer_list<addr_t> args) {
+  // The arguments lie on the A stack, the first on top, then the function.
+  for (const addr_t *a = args.end(); a != args.begin();) push_a(*--a);
+  for (size_t i = 0; i < args.size(); ++i) {
+    addr_t x = pop_a();
+    f = apply(f, x);
+  }
+  return eval(f);
+}
+
+// --- Strings and arrays through the run-time routines ----------------------
+
+addr_t concat_strings(addr_t first, addr_t second) {
+  A1 = first;
+  A0 = second;
+  catAC();
+  return A0;
+}
+
+addr_t slice_string(addr_t s, int32_t from, int32_t to) {
+  A0 = s;
+  B1 = from;
+  B0 = to;
+  sliceAC();
+  return A0;
+}
+
+addr_t update_string(addr_t s, int32_t index, unsigned char c) {
+  A0 = s;
+  B1 = index;
+  B0 = c;
+  updateAC();
+  return A0;
+}
+
+bool strings_equal(addr_t a, addr_t b) {
+  A1 = a;
+  A0 = b;
+  eqAC();
+  return B0 != 0;
+}
+
+int compare_strings(addr_t a, addr_t b) {
+  A1 = a;
+  A0 = b;
+  cmpAC();
+  return B0;
+}
+
+addr_t string_from_text(addr_t text) {
+  A0 = text;
+  string_to_string_node();
+  return A0;
+}
+
+addr_t make_array(addr_t element, uint32_t count) {
+  A0 = element;
+  B0 = int32_t(count);
+  create_array();
+  return A0;
+}
+
+addr_t make_int_array(int32_t value, uint32_t count) {
+  B0 = value;
+  B1 = int32_t(count);
+  create_arrayI();
+  return A0;
+}
+
+addr_t make_bool_array(bool value, uint32_t count) {
+  B0 = value ? 1 : 0;
+  B1 = int32_t(count);
+  create_arrayB();
+  return A0;
+}
+
+addr_t make_char_array(unsigned char c, uint32_t count) {
+  B0 = c;
+  B1 = int32_t(count);
+  create_arrayC();
+  return A0;
+}
+
+addr_t make_real_array(double value, uint32_t count) {
+  F0 = value;
+  B0 = int32_t(count);
+  create_arrayR();
+  return A0;
+}
+
+addr_t make_record_array(addr_t record_descriptor, uint32_t count, std::initializer_list<addr_t> pointer_fields,
+                         std::initializer_list<uint32_t> basic_words) {
+  assert(pointer_fields.size() == uint32_t(record_pointers(record_descriptor)));
+  assert(pointer_fields.size() + basic_words.size() == uint32_t(record_size(record_descriptor)));
+  // The first field of each kind ends up on top of its stack.
+  for (const addr_t *a = pointer_fields.end(); a != pointer_fields.begin();) push_a(*--a);
+  for (const uint32_t *w = basic_words.end(); w != basic_words.begin();) push_b(int32_t(*--w));
+  push_b(int32_t(count));
+  push_b(int32_t(record_descriptor + 2));
+  B0 = record_size(record_descriptor);
+  B1 = record_pointers(record_descriptor);
+  create_r_array();
   return A0;
 }
 

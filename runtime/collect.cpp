@@ -43,7 +43,7 @@ void use_area(addr_t start, addr_t end) {
 // Under stress: let exactly the pending request pass the limit test, so that
 // the next test fails again.
 void apply_stress_limit(uint32_t words) {
-  if (stress_every && hp + 4 * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
+  if (stress_every && uint64_t(hp) + 4ull * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
 }
 
 void report_heap_use(int64_t bytes) {
@@ -121,7 +121,7 @@ void collector_end_run() { unprotect_old_semispace(); }
 
 void collect_request(uint32_t words) {
   alloc_size = words;
-  if (stress_every && ++stress_count % stress_every != 0 && hp + 4 * words < heap_end_after_gc) {
+  if (stress_every && ++stress_count % stress_every != 0 && uint64_t(hp) + 4ull * words < heap_end_after_gc) {
     apply_stress_limit(words);
     return;
   }
@@ -175,7 +175,7 @@ void collect_with(uint32_t words) {
 }
 
 // The request of a long entry in words: end + 32 − heap pointer, rounded up.
-uint32_t long_request(uint32_t end_minus_32) { return (end_minus_32 + 32 - hp + 3) / 4; }
+uint32_t long_request(uint32_t end_minus_32) { return uint32_t((uint64_t(end_minus_32) + 32 - hp + 3) / 4); }
 
 }  // namespace
 
@@ -186,4 +186,14 @@ void collect_2() { collect_with<2>(8); }
 void collect_0l(uint32_t end_minus_32) { collect_with<0>(long_request(end_minus_32)); }
 void collect_1l(uint32_t end_minus_32) { collect_with<1>(long_request(end_minus_32)); }
 void collect_2l(uint32_t end_minus_32) { collect_with<2>(long_request(end_minus_32)); }
+}
+
+// A request of more words than any heap holds: the collection finds too
+// little room and ends the run with "Heap full.\n".
+void tirel::collect_oversized(int live) {
+  constexpr uint32_t kMoreThanAnyHeap = UINT32_MAX;
+  if (live == 0) collect_with<0>(kMoreThanAnyHeap);
+  else if (live == 1) collect_with<1>(kMoreThanAnyHeap);
+  else collect_with<2>(kMoreThanAnyHeap);
+  out_of_memory_4();
 }

@@ -20,8 +20,13 @@ namespace {
 
 addr_t builders[33];
 
+// Words a curry routine allocates for a node holding k + 1 arguments: the
+// node, and for k >= 2 an args block of k words in front of it.
+constexpr uint32_t extension_words(int k) { return k == 0 ? 2 : k == 1 ? 3 : uint32_t(k) + 3; }
+
 // Builds the node for k + 1 arguments from the partial application in A1
-// (holding k) and the new argument in A0; `words` were reserved at `n`.
+// (holding k) and the new argument in A0; extension_words(k) words were
+// reserved at `n`.
 void extend_partial(int k, addr_t n) {
   addr_t old = A1;
   uint32_t w0 = word(old, 0) + 8;
@@ -50,16 +55,17 @@ void extend_partial(int k, addr_t n) {
   A0 = n;
 }
 
+// yet_args_needed_0 … yet_args_needed_4: a fixed size, one short limit test.
 template <int K>
 void yet_args_needed_k() {
-  constexpr uint32_t words = K == 0 ? 2 : K == 1 ? 3 : K + 3;
-  addr_t n = allocate(words, 2);
+  addr_t n = allocate(extension_words(K), 2);
   extend_partial(K, n);
 }
 
+// yet_args_needed for k >= 5: the long limit test, collect_2l.
 void yet_args_needed_general() {
   int k = args_held(word(A1, 0));
-  addr_t n = allocate(uint32_t(k) + 3, 2);
+  addr_t n = allocate_long(extension_words(k), 2);
   extend_partial(k, n);
 }
 
@@ -83,7 +89,9 @@ void define_curry_codes() {
 
 using namespace tirel;
 
-// del_args: A0 source, A1 destination, B0 = 8 × the arguments to drop.
+// del_args: A0 source, A1 destination, B0 = 8 × the arguments to drop.  The
+// destination becomes the source's partial application with the first m
+// arguments, m being the count at the new curry position.
 extern "C" void del_args() {
   uint32_t w0 = word(A0, 0) - uint32_t(B0);
   int m = args_held(w0);
@@ -98,7 +106,8 @@ extern "C" void del_args() {
     word(A1, 1) = s1;
     word(A1, 2) = s2;
   } else {
-    addr_t block = allocate(uint32_t(m) - 1, 2);
+    // A new args block of m − 1 words; both nodes may move meanwhile.
+    addr_t block = allocate_long(uint32_t(m) - 1, 2);
     addr_t source_block = word(A0, 2);
     for (int i = 0; i < m - 1; ++i) word(block, i) = word(source_block, i);
     word(A1, 0) = w0;

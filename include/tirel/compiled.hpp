@@ -63,7 +63,7 @@ addr_t make_code(Routine entry, int32_t arity, addr_t descriptor = 0, Routine st
 // The update stub routine eval_upd_N for N = 0 … 32.
 Routine eval_upd_routine(int n);
 
-// Descriptor arithmetic (Part of the node layout).
+// Descriptor arithmetic of the node layout.
 inline uint32_t hnf_word(addr_t descriptor, int k) { return descriptor + 2 + 8 * k; }
 inline addr_t static_node(addr_t descriptor) { return descriptor - 12; }
 inline int descriptor_arity(addr_t descriptor) { return half(descriptor - 6); }
@@ -127,24 +127,44 @@ inline addr_t eval(addr_t n) {
 // ---------------------------------------------------------------------------
 // Allocation with the limit test.  `live` tells which node registers the
 // collect_ entry must keep: 0 none, 1 A0, 2 A0 and A1.
+//
+// Sizes are computed in 64 bits: a request whose end lies beyond the 32-bit
+// address space cannot be named by an end address, so it goes to
+// collect_oversized, which ends the run with "Heap full.\n" through the
+// collector.  After a collection the area is checked once more, so that no
+// request is ever served beyond the end of the allocation area.
 
-inline addr_t allocate(uint32_t words, int live = 0) {
-  uint32_t bytes = 4 * words;
-  if (bytes <= 32) {
-    if (hp >= end_heap) {
-      if (live == 0) collect_0();
-      else if (live == 1) collect_1();
-      else collect_2();
-    }
-  } else {
-    if (hp + bytes - 32 >= end_heap) {
-      if (live == 0) collect_0l(hp + bytes - 32);
-      else if (live == 1) collect_1l(hp + bytes - 32);
-      else collect_2l(hp + bytes - 32);
-    }
+// The collection for a request that no heap can hold.
+[[noreturn]] void collect_oversized(int live);
+
+// The long form: tests heap pointer + size − 32 against end_heap and calls
+// collect_0l / collect_1l / collect_2l.
+inline addr_t allocate_long(uint64_t words, int live = 0) {
+  uint64_t end = uint64_t(hp) + 4 * words;
+  if (end - 32 >= end_heap) {
+    if (end > UINT32_MAX) collect_oversized(live);
+    uint32_t end_minus_32 = uint32_t(end - 32);
+    if (live == 0) collect_0l(end_minus_32);
+    else if (live == 1) collect_1l(end_minus_32);
+    else collect_2l(end_minus_32);
+    if (uint64_t(hp) + 4 * words > heap_end_after_gc) out_of_memory_4();
   }
   addr_t n = hp;
-  hp += bytes;
+  hp += uint32_t(4 * words);
+  return n;
+}
+
+// Up to 32 bytes one test of the heap pointer against end_heap and
+// collect_0 / collect_1 / collect_2; larger requests take the long form.
+inline addr_t allocate(uint32_t words, int live = 0) {
+  if (words > 8) return allocate_long(words, live);
+  if (hp >= end_heap) {
+    if (live == 0) collect_0();
+    else if (live == 1) collect_1();
+    else collect_2();
+  }
+  addr_t n = hp;
+  hp += 4 * words;
   return n;
 }
 
@@ -172,9 +192,63 @@ inline addr_t constructor_arg(addr_t node, int n, int i) {
   return word(word(node, 2), i - 2);
 }
 
+// ---------------------------------------------------------------------------
+// Application.  A function value is a partial application: word 0 points at
+// its descriptor's curry table, whose entry at p + 2 applies one more
+// argument (a yet_args_needed routine, a constructor's builder, the lazy
+// entry, or _hnf).
+
+// The code that applies one more argument to a node of word 0 p.
+inline addr_t curry_code(uint32_t p) { return word(p + 2); }
+
 // Applies the function value f to the argument x (AP f x, evaluated).
 // Both are protected; the result is returned in HNF.
 addr_t apply(addr_t f, addr_t x);
+// Applies f to the arguments one at a time, left to right: f x1 x2 ….  All
+// are protected; the result is returned in HNF.
+addr_t apply(addr_t f, std::initializer_list<addr_t> args);
+
+// ---------------------------------------------------------------------------
+// Strings: descriptor word _STRING__ + 2, length in bytes, the characters
+// padded to a multiple of 4.  A host view of the characters is valid only
+// until the next allocation.
+
+inline uint32_t string_length(addr_t s) { return word(s, 1); }
+inline addr_t string_chars(addr_t s) { return s + 8; }
+inline std::string_view string_text(addr_t s) {
+  return {reinterpret_cast<const char *>(host(string_chars(s))), string_length(s)};
+}
+
+// The run-time string routines with node arguments protected.
+addr_t concat_strings(addr_t first, addr_t second);             // catAC
+addr_t slice_string(addr_t s, int32_t from, int32_t to);        // sliceAC
+addr_t update_string(addr_t s, int32_t index, unsigned char c); // updateAC
+bool strings_equal(addr_t a, addr_t b);                         // eqAC
+int compare_strings(addr_t a, addr_t b);                        // cmpAC
+// A string node holding a copy of the external text {length, characters}
+// at machine address `text` outside the heap.
+addr_t string_from_text(addr_t text);                           // string_to_string_node
+
+// ---------------------------------------------------------------------------
+// Arrays: descriptor word _ARRAY__ + 2, element count, element descriptor
+// word, then the elements.
+
+inline uint32_t array_count(addr_t a) { return word(a, 1); }
+inline uint32_t array_element_descriptor(addr_t a) { return word(a, 2); }
+inline addr_t array_elements(addr_t a) { return a + 12; }
+
+// Arrays of `count` copies of one value: node pointers, integers, booleans
+// (bytes), characters (a string) and reals.
+addr_t make_array(addr_t element, uint32_t count);             // create_array
+addr_t make_int_array(int32_t value, uint32_t count);          // create_arrayI
+addr_t make_bool_array(bool value, uint32_t count);            // create_arrayB
+addr_t make_char_array(unsigned char c, uint32_t count);       // create_arrayC
+addr_t make_real_array(double value, uint32_t count);          // create_arrayR
+// An array of `count` unboxed records of descriptor R, each a copy of the
+// element given by its pointer fields and its basic words (a Real field
+// takes two words, low word first).
+addr_t make_record_array(addr_t record_descriptor, uint32_t count, std::initializer_list<addr_t> pointer_fields,
+                         std::initializer_list<uint32_t> basic_words);  // create_r_array
 
 // Appends a CAF root block of `count` slots (static data) and returns the
 // address of its first slot.

@@ -60,6 +60,21 @@ void push_t_r_args(void);
 void push_a_r_args(void);
 void del_args(void);
 
+/* --- Strings and arrays ------------------------------------------------ */
+void catAC(void);
+void sliceAC(void);
+void updateAC(void);
+void eqAC(void);
+void cmpAC(void);
+void string_to_string_node(void);
+void create_array(void);
+void create_arrayI(void);
+void create_arrayB(void);
+void create_arrayC(void);
+void create_arrayR(void);
+void create_r_array(void);
+void eqD(void);
+
 /* --- Allocation -------------------------------------------------------- */
 void collect_0(void), collect_1(void), collect_2(void);
 void collect_0l(uint32_t end_minus_32), collect_1l(uint32_t end_minus_32),

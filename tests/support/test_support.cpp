@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +80,30 @@ RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
 RunOutput run_machine(const std::function<void()> &body, const RunOptions &options) {
   current_body = body;
   return run_main(body_start_rule, options);
+}
+
+// Live data that fills the partial pages at both ends of a semispace: a
+// string, copied to the top of to-space, and a boxed array, copied to its
+// bottom.  Every node of the body then lies on whole pages, which heap
+// verification makes inaccessible after a collection, so that a stale
+// address faults.
+void push_ballast() {
+  constexpr uint32_t kBytes = 8192;
+  push_a(make_string(std::string(kBytes, 'b')));
+  push_a(make_array(small_integers, kBytes / 4));
+}
+
+RunOutput run_checked(const std::function<void()> &body, const RunOptions &options) {
+  RunOutput result = run_machine(
+      [&] {
+        push_ballast();
+        body();
+      },
+      options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  if (::testing::Test::HasFailure()) std::printf("captured standard output:\n%s\n", result.out.c_str());
+  return result;
 }
 
 std::vector<std::string> seen_arguments() { return last_seen; }

@@ -28,6 +28,12 @@ struct RunOptions {
 // runs on the machine thread; it may halt.
 RunOutput run_machine(const std::function<void()> &body, const RunOptions &options = {});
 
+// Runs `body` as the start rule and expects a clean run: tirel_main returns
+// 0 and nothing is written to standard error.  Failures of expectations
+// inside the body are reported in the captured standard output, which is
+// shown when the test has failed.
+RunOutput run_checked(const std::function<void()> &body, const RunOptions &options = {});
+
 // Runs tirel_main with the given start rule and arguments, capturing output.
 RunOutput run_main(void (*start_rule)(), const RunOptions &options);
 
