@@ -20,7 +20,7 @@ namespace {
 // The machine's host stack: a large mapping, committed as it is touched,
 // with an inaccessible guard page at its low end.  Evaluation stops with
 // "Stack overflow.\n" once less than kHostStackReserve bytes remain.
-constexpr size_t kHostStackSize = size_t(2) << 30;
+constexpr size_t kHostStackSize = size_t(1) << 30;
 constexpr size_t kHostStackReserve = size_t(16) << 20;
 constexpr uint32_t kBcStackSize = 16u << 20;
 // Slack beyond stack_size, for the registers the collect_ entries push
@@ -134,6 +134,7 @@ void run_machine(void (*start_rule)()) {
     return;
   }
   mprotect(stack, kPageSize, PROT_NONE);
+  madvise(stack, kHostStackSize, MADV_HUGEPAGE);  // fewer faults on deep recursion
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstack(&attr, stack, kHostStackSize);

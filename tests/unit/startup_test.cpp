@@ -164,7 +164,6 @@ TEST(Descriptors, ConsLayout) {
   EXPECT_EQ(word(_Tuple + 4 + 8 * 4), yet_args_needed_4);
 }
 
-int32_t nfib_result;
 void nfib_s() {
   int32_t n = B0;
   if (n < 2) {
