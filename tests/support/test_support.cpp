@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +60,7 @@ RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
   argv.push_back(nullptr);
 
   RunOutput result;
+  bool failed_before = ::testing::Test::HasFailure();
   {
     Redirect in(0, in_path, O_RDONLY);
     Redirect out(1, out_path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -70,6 +73,11 @@ RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
     for (int i = 0; i < global_argc; ++i) last_seen.emplace_back(global_argv[i]);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
+  // Failures inside the run were reported while standard output was
+  // captured: show them.
+  if (!failed_before && ::testing::Test::HasFailure())
+    std::fprintf(stderr, "--- output of the failing run ---\n%s\n--- standard error ---\n%s\n",
+                 result.out.c_str(), result.err.c_str());
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
   std::remove(in_path.c_str());
