@@ -45,6 +45,19 @@ class Redirect {
   int fd_, saved_;
 };
 
+// AddressSanitizer warns when an exception unwinds a very deep stack (a halt
+// from deep recursion); that warning is not the program's output.
+std::string without_asan_unwind_warning(std::string err) {
+  const std::string marker = "WARNING: ASan is ignoring requested __asan_handle_no_return";
+  size_t at = err.find(marker);
+  if (at == std::string::npos) return err;
+  size_t line_end = err.rfind('\n', at);
+  size_t start = line_end == std::string::npos ? 0 : line_end + 1;
+  size_t end = err.find("For details see", at);
+  end = end == std::string::npos ? err.find('\n', at) : err.find('\n', end);
+  return err.erase(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
 }  // namespace
 
 RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
@@ -72,7 +85,7 @@ RunOutput run_main(void (*start_rule)(), const RunOptions &options) {
   if (result.status == 0)
     for (int i = 0; i < global_argc; ++i) last_seen.emplace_back(global_argv[i]);
   result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.err = without_asan_unwind_warning(read_file(err_path));
   // Failures inside the run were reported while standard output was
   // captured: show them.
   if (!failed_before && ::testing::Test::HasFailure())
