@@ -104,7 +104,38 @@ void copying_collection() {
   report_heap_use(heap_use);
 }
 
+// Mark-and-compact collection and the decision that follows it: the run
+// ends when less than 10 % of the heap size stays free beyond the request;
+// with more than 77.5 % free the collector returns to copying, with the area
+// of the old mark vector as extra heap when it lies below the data.
+void compacting_collection() {
+  compact_live_graph();
+  use_area(hp, heap_p3 + heap_size_32_33);
+  int64_t r = int64_t(heap_end_after_gc - hp) / 4 - int64_t(alloc_size);
+  if (r < 0 || 40 * r < int64_t(heap_size)) heap_full();
+  if (160 * r > 31 * int64_t(heap_size)) {
+    heap_p1 = heap_p;
+    heap_copied_vector = heap_p + 64 * heap_size_129;
+    heap_p2 = heap_copied_vector + heap_copied_vector_size;
+    use_area(hp, heap_copied_vector);
+    if (heap_p3 > heap_vector) {
+      extra_heap = heap_vector;
+      extra_heap_size = (heap_p3 - heap_vector) / 4;
+      collector_mode = 2;
+    } else {
+      collector_mode = 0;
+    }
+  }
+  charge_time(garbage_collect_time);
+  report_heap_use(int64_t(hp - heap_p3) + 4 * int64_t(alloc_size));
+}
+
 }  // namespace
+
+void selector_left_no_value() {
+  write_err("Internal error: record selector left no value\n");
+  halt();
+}
 
 void collector_start_run() {
   collector_mode = 0;
@@ -140,8 +171,8 @@ void collect_request(uint32_t words) {
   verify_heap("before a collection");
   if (collector_mode == 0) {
     copying_collection();
-  } else if (!compact_live_graph()) {
-    heap_full();
+  } else {
+    compacting_collection();
   }
   verify_heap("after a collection");
   apply_stress_limit(words);

@@ -23,8 +23,16 @@ struct CopyResult {
 };
 CopyResult copy_live_graph();
 
-// Mark-and-compact collection; false while that mode is not available.
-bool compact_live_graph();
+// Marks the live graph in the compaction area (heap_p3 …) and slides it
+// down to heap_p3; the heap pointer ends behind the last live object.
+void compact_live_graph();
+
+// Ends the run when a basic record field selector's selection routine left
+// no HNF value in the selector node (compiled code broke its contract).
+[[noreturn]] void selector_left_no_value();
+
+// The collector mode (see state.h), for tests that watch the switches.
+inline int collector_mode_now() { return collector_mode; }
 
 // True for an address inside the heap block.
 inline bool in_heap_block(addr_t a) { return a >= heap_p && a < heap_p + uint32_t(heap_size); }

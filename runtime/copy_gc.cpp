@@ -42,6 +42,18 @@ addr_t take_top(uint32_t words) {
 
 inline bool forwarded(uint32_t w) { return w & 1; }
 
+// Every heap node that a copying collection reaches lies in from-space, the
+// current semispace: after a return from compaction the live data and the
+// extra heap (the old mark vector, at the block's start) both lie in the
+// semispace at heap_p.  The bits of heap_copied_vector exist only for
+// from-space, so a node elsewhere stops the run instead of being misread.
+inline bool in_from_space(addr_t a) { return a >= from_start && a < from_end; }
+
+[[noreturn]] void node_outside_from_space() {
+  write_err("Internal error: heap node outside the current semispace\n");
+  halt();
+}
+
 // heap_copied_vector: one bit per 8 bytes of from-space.
 inline bool block_copied(addr_t block) {
   uint32_t bit = (block - from_start) / 8;
@@ -82,6 +94,16 @@ void move_record_block(addr_t to, uint32_t block_words) {
   word(to, 2) = word(block) - 1;
 }
 
+// Whether following `start` through indirections that have not moved reaches
+// `node`.
+bool leads_to(addr_t start, addr_t node) {
+  for (addr_t x = start;; x = word(x, 1)) {
+    if (x == node) return true;
+    uint32_t w0 = word(x);
+    if ((w0 & 3) || code_arity(w0) != kKindIndirection) return false;
+  }
+}
+
 // Whether a selector's argument allows the collector to select now: in HNF,
 // and its args block (or record block) not moved yet.
 bool selectable(addr_t argument) {
@@ -97,6 +119,7 @@ bool selectable(addr_t argument) {
 // The new address of node n, copying it if needed.
 addr_t copy_node(addr_t n) {
   for (;;) {
+    if (in_heap_block(n) && !in_from_space(n)) node_outside_from_space();
     uint32_t w0 = word(n);
     if (forwarded(w0)) return w0 - 1;
     if (!(w0 & 2)) {
@@ -123,15 +146,15 @@ addr_t copy_node(addr_t n) {
             A1 = n;  // the selection routine writes the value into the selector node
             call_code(selection);
             A0 = saved;
-            if (!(word(n) & 2)) {
-              write_err("Internal error: record selector left no value\n");
-              halt();
-            }
+            if (!(word(n) & 2)) selector_left_no_value();
             continue;
           }
           call_code(selection);
           addr_t result = A0;
           A0 = saved;
+          // A selector that selects itself (through other reduced selectors)
+          // stays a closure: its indirection would close a cycle.
+          if (leads_to(result, n)) return move(n, take_bottom(3), 3);
           word(n, 0) = _indirection;
           word(n, 1) = result;
           n = result;
@@ -176,7 +199,7 @@ addr_t copy_node(addr_t n) {
     if (d == REAL) return move(n, take_top(3), 3);
     if (d > CHAR || d < _ARRAY__) return static_node(d);
     if (d == _STRING__) {
-      if (!in_heap_block(n)) return n;
+      if (!in_from_space(n)) return n;  // a static string
       return move(n, take_top(string_words(n)), string_words(n));
     }
     // _ARRAY__
