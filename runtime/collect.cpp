@@ -18,6 +18,7 @@ uint32_t stress_every;   // TIREL_GC_STRESS: collect at every N-th allocation
 uint32_t stress_count;
 addr_t protected_start;  // the old semispace, inaccessible under verification
 uint32_t protected_bytes;
+addr_t live_from, live_to;  // where the last collection left the live data
 
 void unprotect_old_semispace() {
   if (protected_bytes) image_protect(protected_start, protected_bytes, true);
@@ -71,6 +72,8 @@ void report_stacks() {
 // Copying collection and the decision that follows it.
 void copying_collection() {
   addr_t from_space = heap_p1;
+  live_from = heap_p2;
+  live_to = heap_p2 + semi_space_size;
   CopyResult to = copy_live_graph();
   use_area(to.bottom, to.top);
   charge_time(garbage_collect_time);
@@ -110,6 +113,8 @@ void copying_collection() {
 // of the old mark vector as extra heap when it lies below the data.
 void compacting_collection() {
   compact_live_graph();
+  live_from = heap_p3;
+  live_to = hp;
   use_area(hp, heap_p3 + heap_size_32_33);
   int64_t r = int64_t(heap_end_after_gc - hp) / 4 - int64_t(alloc_size);
   if (r < 0 || 40 * r < int64_t(heap_size)) heap_full();
@@ -174,7 +179,7 @@ void collect_request(uint32_t words) {
   } else {
     compacting_collection();
   }
-  verify_heap("after a collection");
+  verify_heap("after a collection", live_from, live_to);
   apply_stress_limit(words);
 }
 

@@ -30,14 +30,19 @@ bool enabled;
 
 class Walker {
  public:
-  explicit Walker(const char *when)
-      : when_(when), heap_seen_(uint32_t(heap_size) / 4 + 1), static_seen_((kCodeBase - kStaticBase) / 4) {}
+  Walker(const char *when, addr_t live_from, addr_t live_to)
+      : when_(when),
+        live_from_(live_from),
+        live_to_(live_to),
+        heap_seen_(uint32_t(heap_size) / 4 + 1),
+        static_seen_((kCodeBase - kStaticBase) / 4) {}
 
   // Checks the pointer held in `slot` and queues its node.
   void pointer(addr_t slot) {
     addr_t n = word(slot);
     if (n & 3) verify_failure(when_, "misaligned node pointer", slot, n);
     if (!in_heap_block(n) && !in_static_data(n)) verify_failure(when_, "pointer outside heap and static data", slot, n);
+    if (in_heap_block(n)) in_live_area(slot, n);
     std::vector<bool>::reference seen =
         in_heap_block(n) ? heap_seen_[(n - heap_p) / 4] : static_seen_[(n - kStaticBase) / 4];
     if (seen) return;
@@ -84,6 +89,7 @@ class Walker {
     if (held > 2) {
       addr_t block = word(n, 2);
       if (!in_heap_block(block)) verify_failure(when_, "args block outside the heap", n + 8, block);
+      in_live_area(n + 8, block);
       for (int i = 0; i < held - 1; ++i) pointer(block + 4 * uint32_t(i));
     }
     if (held == 0 && w0 == _ARRAY__ + 2) {
@@ -101,7 +107,13 @@ class Walker {
     }
   }
 
+  void in_live_area(addr_t slot, addr_t n) {
+    if (live_to_ && (n < live_from_ || n >= live_to_))
+      verify_failure(when_, "pointer to a heap node outside the live data", slot, n);
+  }
+
   const char *when_;
+  addr_t live_from_, live_to_;
   std::vector<bool> heap_seen_, static_seen_;
   std::vector<addr_t> pending_;
 };
@@ -128,9 +140,9 @@ void verify_start_run() {
 
 bool verify_enabled() { return enabled; }
 
-void verify_heap(const char *when) {
+void verify_heap(const char *when, addr_t live_from, addr_t live_to) {
   if (!enabled) return;
-  Walker walker(when);
+  Walker walker(when, live_from, live_to);
   for_each_root([&](addr_t slot) { walker.pointer(slot); });
   walker.run();
 }

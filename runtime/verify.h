@@ -13,6 +13,8 @@ bool is_descriptor_word(uint32_t p);
 
 void verify_start_run();
 bool verify_enabled();
-void verify_heap(const char *when);
+// Checks every root and every live node; with `live_to` set, every heap
+// node (and args block) must also lie in [live_from, live_to).
+void verify_heap(const char *when, addr_t live_from = 0, addr_t live_to = 0);
 
 }  // namespace tirel

@@ -90,6 +90,8 @@ struct SharedBlockCase {
   const char *order;  // the address order of owners A and B, their block K and an integer V
 };
 
+void PrintTo(const SharedBlockCase &c, std::ostream *os) { *os << c.owner << " " << c.order; }
+
 class SharedBlocks : public ::testing::TestWithParam<SharedBlockCase> {};
 
 // Two owners share one block (as after a fill): after the compaction both
@@ -168,6 +170,8 @@ struct ArrayCase {
   const char *element;  // "" boxed, "INT", "BOOL", "REAL", or a record type
   uint32_t count;
 };
+
+void PrintTo(const ArrayCase &c, std::ostream *os) { *os << c.name; }
 
 class ArraysAfterCompaction : public ::testing::TestWithParam<ArrayCase> {};
 
@@ -365,6 +369,8 @@ struct AfterCase {
   int64_t r;
   Outcome outcome;
 };
+
+void PrintTo(const AfterCase &c, std::ostream *os) { *os << c.name; }
 
 class AfterCompaction : public ::testing::TestWithParam<AfterCase> {};
 

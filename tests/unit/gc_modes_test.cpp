@@ -115,6 +115,8 @@ struct ReturnCase {
   int mode;
 };
 
+void PrintTo(const ReturnCase &c, std::ostream *os) { *os << c.name; }
+
 class ReturnToCopying : public ::testing::TestWithParam<ReturnCase> {};
 
 TEST_P(ReturnToCopying, TheExtraHeapsNodesAreCopiedAlong) {

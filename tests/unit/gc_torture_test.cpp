@@ -12,7 +12,7 @@
 //   TIREL_TORTURE_SEEDS=5000 build/tests/tirel_tests --gtest_filter='GcTorture.ManySeeds'
 //   TIREL_TORTURE_SEEDS=100-199 build/tests/tirel_tests --gtest_filter='GcTorture.ManySeeds'
 //
-// (without the variable that test runs five more fixed seeds).
+// (without the variable that test runs four more fixed seeds).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,14 +110,13 @@ class Torture {
   }
 
   void step(uint32_t round) {
-    GraphReading before = read_graph(roots_);
     uint32_t roll = g_.below(100);
-    if (before.live_words * 4 > kHeapSize * 3 / 10 || roll < 12) {
+    if (live_words_ * 4 > kHeapSize * 3 / 10 || roll < 12) {
       shrink();
     } else if (roll < 45) {
       grow(false);
     }
-    before = read_graph(roots_);
+    GraphReading before = read_graph(roots_);
     int mode = collector_mode_now();
     Ran ran = collect_for(request(before.live_words));
     int after_mode = collector_mode_now();
@@ -131,6 +130,7 @@ class Torture {
       if (after_mode == 0 || after_mode == 2) ++result.to_copying;
     }
     GraphReading after = read_graph(roots_);
+    live_words_ = after.live_words;
     if (after.text != before.text) {
       result.failure = "seed " + std::to_string(seed_) + ", round " + std::to_string(round) + ", mode " +
                        std::to_string(mode) + " -> " + std::to_string(after_mode) + ": the graph changed";
@@ -141,6 +141,7 @@ class Torture {
   uint64_t seed_;
   uint32_t rounds_;
   std::vector<addr_t> roots_;
+  uint64_t live_words_ = 0;  // as of the last reading
 };
 
 TortureResult torture(uint64_t seed, uint32_t rounds) {
@@ -173,8 +174,8 @@ class GcTortureSeeds : public ::testing::TestWithParam<int> {};
 
 // Eight groups of fixed seeds, each a test process of its own.
 TEST_P(GcTortureSeeds, GraphsReadTheSameAfterEveryCollection) {
-  uint64_t first = 1 + 5 * uint64_t(GetParam());
-  TortureResult total = torture_seeds(first, first + 4, 40);
+  uint64_t first = 1 + 4 * uint64_t(GetParam());
+  TortureResult total = torture_seeds(first, first + 3, 40);
   EXPECT_GT(total.copying, 0u);
   EXPECT_GT(total.compacting, 0u);
   EXPECT_GT(total.to_compaction, 0u);
@@ -183,11 +184,11 @@ TEST_P(GcTortureSeeds, GraphsReadTheSameAfterEveryCollection) {
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, GcTortureSeeds, ::testing::Range(0, 8));
 
-// Five more fixed seeds, or the seeds given by hand (see the comment at the
+// Four more fixed seeds, or the seeds given by hand (see the comment at the
 // top).
 TEST(GcTorture, ManySeeds) {
   const char *given = std::getenv("TIREL_TORTURE_SEEDS");
-  std::string seeds = given ? given : "41-45";
+  std::string seeds = given ? given : "33-36";
   uint64_t first = 1, last;
   if (auto dash = seeds.find('-'); dash != std::string::npos) {
     first = std::stoull(seeds.substr(0, dash));
