@@ -56,10 +56,12 @@ inline bool in_from_space(addr_t a) { return a >= from_start && a < from_end; }
 
 // heap_copied_vector: one bit per 8 bytes of from-space.
 inline bool block_copied(addr_t block) {
+  if (!in_from_space(block)) node_outside_from_space();
   uint32_t bit = (block - from_start) / 8;
   return byte_at(heap_copied_vector + bit / 8) & (1u << (bit % 8));
 }
 inline void mark_block_copied(addr_t block) {
+  if (!in_from_space(block)) node_outside_from_space();
   uint32_t bit = (block - from_start) / 8;
   byte_at(heap_copied_vector + bit / 8) |= uint8_t(1u << (bit % 8));
 }
@@ -104,9 +106,10 @@ bool leads_to(addr_t start, addr_t node) {
   }
 }
 
-// Whether a selector's argument allows the collector to select now: in HNF,
-// and its args block (or record block) not moved yet.
+// Whether a selector's argument allows the collector to select now: a heap
+// node in HNF, and its args block (or record block) not moved yet.
 bool selectable(addr_t argument) {
+  if (!in_from_space(argument)) return false;
   uint32_t w0 = word(argument);
   if (!(w0 & 2)) return false;
   if (is_record_word(w0)) {

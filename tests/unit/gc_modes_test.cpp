@@ -171,4 +171,18 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, ReturnToCopying,
                                            ReturnCase{"DataInTheLowerSemispace", true, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The copying collector keeps its bit per 8 bytes of from-space only for
+// from-space: a record block anywhere else in the heap block (which no mode
+// produces) stops the run instead of being looked up out of range.
+TEST(GcModes, ABlockOutsideTheCurrentSemispaceStopsTheCopyingCollector) {
+  RunOutput out = run_machine([] {
+    addr_t record = allocate(3);
+    addr_t block = heap_copied_vector;  // between the semispaces
+    put_node(record, {test_record("iiii") + 2, 1, block});
+    push_a(record);
+    collect_0();
+  });
+  EXPECT_EQ(out.err, "Internal error: heap node outside the current semispace\r\n");
+}
+
 }  // namespace
