@@ -19,8 +19,8 @@ addr_t enter_compaction_mode(uint32_t words, bool swap_first = false);
 // Writes a node of the given words at `at` and returns `at`.
 addr_t put_node(addr_t at, std::initializer_list<uint32_t> words);
 
-// The words a node occupies from `at` to the next node written by put_node
-// after it: a cursor over a hand-made layout.
+// A cursor that lays out nodes (and reserves room for others) one after the
+// other from a start address.
 class Layout {
  public:
   explicit Layout(addr_t start) : next_(start) {}

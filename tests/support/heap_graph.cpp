@@ -84,7 +84,7 @@ Kinds lay_out_kinds() {
     k.closure_codes[a] = make_code(never_evaluated, a);
   }
   k.function6 = define_descriptor("F6", 6, k.closure_codes[6]);
-  k.black_holes = {_reserve, c3, c4, c5, c6};
+  k.black_holes = {_reserve, c3, c4, c5, c6, c32};
   const char *types[] = {"i",    "a",    "ii",   "ai",     "aa",     "iii",    "aii",  "aai",
                          "aaa",  "iiii", "aiii", "aaii",   "aaai",   "aaaa",   "ar",   "rr",
                          "aari", "ri",   "aiiiii", "aaaiii", "aaaaaa"};
@@ -174,7 +174,7 @@ struct GraphGenerator::Builder {
   bool outside_links;
   std::vector<Pending> pending;
   std::vector<int> closures;                              // unevaluated arguments
-  std::vector<int> indirections;
+  std::vector<std::pair<int, uint32_t>> indirections;     // (object, position among the nodes)
   std::vector<std::pair<int, int>> with_arguments;        // (object, arguments held)
   std::vector<std::vector<int>> records_by_kind;
   std::map<uint32_t, std::vector<int>> blocks_by_word_0;  // args and record blocks, by their owners' word 0
@@ -327,8 +327,9 @@ struct GraphGenerator::Builder {
       }
       case 3: {
         int n = add_node({g.chance(50) ? _indirection : ind_indirection, 0, junk()});
-        want(n, 1, Wanted::EarlierNode, int(plan.nodes.size()) - 1);
-        indirections.push_back(n);
+        uint32_t position = uint32_t(plan.nodes.size()) - 1;
+        want(n, 1, Wanted::EarlierNode, int(position));
+        indirections.push_back({n, position});
         return n;
       }
       case 4: {
@@ -378,7 +379,7 @@ struct GraphGenerator::Builder {
     uint32_t roll = g.below(100);
     if (roll < 12) return {PlanRef::kFixed, k.statics[g.below(uint32_t(k.statics.size()))]};
     if (outside_links && roll < 25) return {PlanRef::kOutside, 0};
-    if (!indirections.empty() && roll < 32) return {indirections[g.below(uint32_t(indirections.size()))], 0};
+    if (!indirections.empty() && roll < 32) return {indirections[g.below(uint32_t(indirections.size()))].first, 0};
     return {plan.nodes[g.below(uint32_t(plan.nodes.size()))], 0};
   }
 
@@ -411,7 +412,12 @@ struct GraphGenerator::Builder {
         // Indirections point only at nodes planned before them, so that
         // their chains never close a cycle.
         uint32_t earlier = uint32_t(p.parameter);
-        if (earlier == 0) {
+        std::vector<int> earlier_indirections;
+        for (auto [i, position] : indirections)
+          if (position < earlier) earlier_indirections.push_back(i);
+        if (!earlier_indirections.empty() && g.chance(40)) {
+          ref = {earlier_indirections[g.below(uint32_t(earlier_indirections.size()))], 0};
+        } else if (earlier == 0) {
           ref = {PlanRef::kFixed, k.statics[g.below(uint32_t(k.statics.size()))]};
         } else {
           ref = {plan.nodes[g.below(earlier)], 0};
