@@ -390,10 +390,11 @@ TEST(NumberStrings, ManyConversionsSurviveCollections) {
           joined = string_node_text(word(l, 1)) + " " + joined;
       },
       {.heap_size = 256 << 10, .flags = TIREL_FLAG_SHOW_GC});
+  std::string last_message = output.err.substr(output.err.rfind('\n', output.err.size() - 3) + 1);
   EXPECT_EQ(output.status, 0);
   EXPECT_NE(output.err.find("Heap use after garbage collection"), std::string::npos);
-  EXPECT_EQ(output.err.find("Heap full"), std::string::npos);
-  EXPECT_TRUE(joined.starts_with("0 0 7919 .125 15838 .25 "));
+  EXPECT_EQ(output.err.find("Heap full"), std::string::npos) << last_message;
+  EXPECT_TRUE(joined.starts_with("0 0 7919 .125 15838 .25 ")) << joined.substr(0, 80) << "\n" << last_message;
   EXPECT_NE(joined.find(" 6327281 99.875 "), std::string::npos);
 }
 
