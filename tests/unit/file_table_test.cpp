@@ -153,6 +153,30 @@ TEST(FileTable, AMissingFileGivesANegativeNumberThatClosesWithOneAndReportsAnErr
   EXPECT_EQ(opened_after, 3);
 }
 
+TEST(FileTable, AFileOpenForReadingIsNotOpenedForWritingAsWell) {
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, "kept");
+  int32_t reader = 0, second_reader = 0, writer = 0, writer_after_close = 0;
+  std::string while_read;
+  auto out = run_machine([&] {
+    reader = open_path(path, 0);
+    second_reader = open_path(path, 3);
+    writer = open_path(path, 1);
+    while_read = read_host_file(path);
+    close_file(reader);
+    close_file(second_reader);
+    writer_after_close = open_path(path, 1);
+  });
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(reader, 3);
+  EXPECT_EQ(second_reader, 4);
+  EXPECT_LT(writer, 0);
+  EXPECT_EQ(while_read, "kept");
+  EXPECT_EQ(writer_after_close, 5);
+  EXPECT_EQ(read_host_file(path), "");
+}
+
 TEST(FileTable, EachRunStartsWithAnEmptyTableAndStdioClosed) {
   TempDir dir;
   int32_t first = 0, second = 0;
