@@ -64,8 +64,8 @@ void write_real(HFILE handle, double x) {
 
 // The character a reader of standard input stopped on, or kNoCharacter.
 // Every run starts without one.
-int32_t push_back = kNoCharacter;
-RunStartHook forget_push_back([] { push_back = kNoCharacter; });
+int32_t push_back_char = kNoCharacter;
+RunStartHook forget_push_back([] { push_back_char = kNoCharacter; });
 
 // Removes the carriage returns from n bytes in place; returns the count kept.
 uint32_t drop_carriage_returns(char *bytes, uint32_t n) {
@@ -95,9 +95,9 @@ void ew_print_real(double x) { write_real(kStdErr, x); }
 // carriage return, one byte per read; -1 at the end of input (or on a read
 // error).
 int32_t w_get_char() {
-  if (push_back != kNoCharacter) {
-    int32_t c = push_back;
-    push_back = kNoCharacter;
+  if (push_back_char != kNoCharacter) {
+    int32_t c = push_back_char;
+    push_back_char = kNoCharacter;
     return c;
   }
   for (;;) {
@@ -112,7 +112,7 @@ int32_t w_get_char() {
 // came.  The character after the number is pushed back.
 int32_t w_get_int(int32_t *result) {
   IntScan scan = scan_int(w_get_char);
-  push_back = scan.stop;
+  push_back_char = scan.stop;
   *result = scan.value;
   return scan.read ? -1 : 0;
 }
@@ -121,7 +121,7 @@ int32_t w_get_int(int32_t *result) {
 // character after the number is pushed back.
 int32_t w_get_real(double *result) {
   RealScan scan = scan_real(w_get_char);
-  push_back = scan.stop;
+  push_back_char = scan.stop;
   *result = scan.value;
   return scan.read ? 1 : 0;
 }
@@ -133,9 +133,9 @@ int32_t w_get_real(double *result) {
 int32_t w_get_text(char *buffer, int32_t n) {
   int32_t stored = 0;
   if (n <= 0) return 0;
-  if (push_back != kNoCharacter) {
-    buffer[stored++] = char(push_back);
-    push_back = kNoCharacter;
+  if (push_back_char != kNoCharacter) {
+    buffer[stored++] = char(push_back_char);
+    push_back_char = kNoCharacter;
   }
   while (stored < n) {
     ULONG request = ULONG(n - stored), got = 0;

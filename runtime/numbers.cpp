@@ -28,12 +28,12 @@ constexpr int32_t kSevenDigitsCeiling = 10000000;
 constexpr int kDigits = 7;
 
 // The common magnitudes [10^-4, 10^8) find their decimal exponent e by
-// comparison with these powers of ten (index e + 4), and are scaled by the
-// exact double 10^(7 - e) (index e + 4; none, that is 1, for e = 7).
+// comparison with the powers of ten 10^(e + 1) (index e + 4), and are
+// scaled by the exact double 10^(7 - e) (index e + 4; 1 for e = 7).
 constexpr int kLowestCommonExponent = -4;
-constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
-                               1e3,  1e4,  1e5,  1e6,  1e7, 1e8};
-constexpr double kScales[] = {1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0};
+constexpr double kCommonFloor = 1e-4, kCommonCeiling = 1e8;
+constexpr double kDecadeCeilings[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr double kCommonScales[] = {1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0};
 
 // Powers of ten up to this one are exact extended reals.
 constexpr int kLargestExactPower = 27;
@@ -49,8 +49,10 @@ constexpr extended exact_power_of_ten(int k) {
 }
 
 // x × 10^k in extended precision.  Where 10^|k| is exact, a negative power
-// divides by it, so that a real with 8 significant digits scales to exactly
-// its digits; otherwise the power comes from the logarithm route.
+// divides by it, so that a real of 8 significant digits scales to exactly
+// its digits; otherwise the power comes from the logarithm route.  For the
+// smallest reals 10^(k - 20) exceeds the range of a double (10^311 for the
+// smallest subnormal) and is kept in extended precision.
 extended scale_by_power_of_ten(double x, int k) {
   if (k >= 0 && k <= kLargestExactPower) return extended(x) * exact_power_of_ten(k);
   if (k < 0 && k >= -kLargestExactPower) return extended(x) / exact_power_of_ten(-k);
@@ -70,13 +72,15 @@ struct SevenDigits {
   int exponent;
 };
 
+// Scales x into [10^7, 10^8), truncates it to 8 digits and rounds the
+// first 7 half-up by the 8th.
 SevenDigits seven_digits(double x) {
   int e;
   extended v;
-  if (x >= kDecades[0] && x < kDecades[12]) {
+  if (x >= kCommonFloor && x < kCommonCeiling) {
     e = kLowestCommonExponent;
-    while (x >= kDecades[e - kLowestCommonExponent + 1]) ++e;
-    v = extended(x) * kScales[e - kLowestCommonExponent];
+    while (x >= kDecadeCeilings[e - kLowestCommonExponent]) ++e;
+    v = extended(x) * kCommonScales[e - kLowestCommonExponent];
   } else {
     e = c_entier(c_log10(x));
     v = scale_by_power_of_ten(x, kDigits - e);
@@ -87,7 +91,7 @@ SevenDigits seven_digits(double x) {
     v *= 10;
     --e;
   }
-  int64_t m = int64_t(v);  // v < 10^9 here: truncation towards zero
+  int64_t m = int64_t(v);  // 10^7 <= v < 10^9 here; truncates towards zero
   if (m > kMantissaCeiling) {
     m /= 10;
     ++e;
@@ -143,6 +147,7 @@ char *write_exponent_form(char *p, const char *digits, int e) {
   return write_digits(p, width, magnitude);
 }
 
+// Copies text and a NUL; returns the address of the NUL.
 char *copy_text(char *p, std::string_view text) {
   p = std::copy(text.begin(), text.end(), p);
   *p = 0;
@@ -161,14 +166,18 @@ using namespace tirel;
 
 extern "C" {
 
+// The digits of the magnitude (so the smallest integer keeps all of its)
+// are produced least significant first, 12 bytes behind the start of the
+// text, and copied forward.
 char *convert_int_to_string(char *buffer, int32_t value) {
+  constexpr int kScratchOffset = 12;
   char *text = buffer;
   uint32_t magnitude = uint32_t(value);
   if (value < 0) {
     *text++ = '-';
     magnitude = 0u - magnitude;
   }
-  char *reversed = text + 12;
+  char *reversed = text + kScratchOffset;
   char *r = reversed;
   do {
     *r++ = char('0' + magnitude % 10);
@@ -179,12 +188,15 @@ char *convert_int_to_string(char *buffer, int32_t value) {
   return text;
 }
 
+// NaN and the infinities by their examination code; otherwise a sign, then
+// the positional form for decimal exponents -4 ... 6 and the exponent form
+// beyond.
 char *convert_real_to_string(double value, char *buffer) {
   switch (c_xam(value)) {
-    case 1:
-    case 3: return copy_text(buffer, "#NAN");
-    case 5: return copy_text(buffer, "#INF");
-    case 7: return copy_text(buffer, "-#INF");
+    case kXamNan:
+    case kXamNan | kXamSign: return copy_text(buffer, "#NAN");
+    case kXamInfinity: return copy_text(buffer, "#INF");
+    case kXamInfinity | kXamSign: return copy_text(buffer, "-#INF");
     default: break;
   }
   char *p = buffer;
@@ -205,13 +217,16 @@ char *convert_real_to_string(double value, char *buffer) {
   return p;
 }
 
+// An optional sign, digits with at most one point, an optional exponent
+// ("e" or "E", a sign, at least one digit; else the "e" is not used).
 const char *convert_string_to_real(const char *text, double *result) {
   const char *p = text;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
 
-  // The mantissa accumulates while it is below 10^18; the counter keeps the
-  // power of ten of the digits that are not in it.
+  // The mantissa m accumulates digits while it is below 10^18.  The counter
+  // is the power of ten m stands for: +1 for each digit before the point
+  // left out of m, -1 for each digit after the point taken into it.
   constexpr double kMantissaLimit = 1e18;
   double m = 0;
   int64_t counter = 0;

@@ -31,10 +31,6 @@ constexpr extended kNan = std::numeric_limits<extended>::quiet_NaN();
 // What the unit stores for a real that has no 32-bit integer value.
 constexpr int32_t kIntegerIndefinite = std::numeric_limits<int32_t>::min();
 
-// Examination codes: C0 = 1, C1 (sign) = 2, C2 = 4, C3 = 8.
-constexpr int32_t kXamNan = 1, kXamSign = 2, kXamNormal = 4, kXamInfinity = 5, kXamZero = 8,
-                  kXamDenormal = 12;
-
 // A whole number as a 32-bit integer, or the integer-indefinite value.
 int32_t to_int32(extended whole) {
   if (whole >= -2147483648.0L && whole <= 2147483647.0L) return int32_t(whole);

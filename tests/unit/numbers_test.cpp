@@ -365,14 +365,15 @@ TEST(NumberStrings, EntriesBuildStringNodes) {
 }
 
 TEST(NumberStrings, ManyConversionsSurviveCollections) {
-  // The list of texts stays live while garbage texts fill the heap, so that
-  // the collector moves it many times.
+  // The list of texts stays live (well below the part of the heap that
+  // keeps the copying collector in charge) while garbage texts fill the
+  // heap, so that the collector moves it many times.
   std::string joined;
   auto output = test::run_machine(
       [&] {
         push_a(nil_node());
-        for (int32_t i = 0; i < 3000; ++i) {
-          for (int garbage = 0; garbage < 4; ++garbage) {
+        for (int32_t i = 0; i < 800; ++i) {
+          for (int garbage = 0; garbage < 10; ++garbage) {
             B0 = -i;
             ItoAC();
           }
@@ -388,11 +389,12 @@ TEST(NumberStrings, ManyConversionsSurviveCollections) {
         for (addr_t l = pop_a(); l != nil_node(); l = word(l, 2))
           joined = string_node_text(word(l, 1)) + " " + joined;
       },
-      {.heap_size = 512 << 10, .flags = TIREL_FLAG_SHOW_GC});
+      {.heap_size = 256 << 10, .flags = TIREL_FLAG_SHOW_GC});
   EXPECT_EQ(output.status, 0);
   EXPECT_NE(output.err.find("Heap use after garbage collection"), std::string::npos);
+  EXPECT_EQ(output.err.find("Heap full"), std::string::npos);
   EXPECT_TRUE(joined.starts_with("0 0 7919 .125 15838 .25 "));
-  EXPECT_NE(joined.find(" 23749081 374.875 "), std::string::npos);
+  EXPECT_NE(joined.find(" 6327281 99.875 "), std::string::npos);
 }
 
 }  // namespace
