@@ -51,6 +51,10 @@ constexpr SharedReadMessages kReadLine = {
 constexpr OpenMessages kSharedOpenMessages = {"sfopen: out of memory", "sfopen: too many files",
                                               "sfopen: can't get eof", "sfopen: can't get eof"};
 
+// Whether the entry reads for shared values: a shared input file.  A unique
+// file, or a shared one reopened for writing, answers as a unique file.
+bool reads_shared(const FileRecord &r) { return !r.unique && is_input(r); }
+
 // A value position of -1 made concrete: the share start, which the first
 // such use fixes at the file's current read position (the entry is there
 // already).
@@ -92,8 +96,7 @@ FileRecord &entry_at(int32_t file, int32_t position, const SharedReadMessages &m
   if (file == kStdio) IO_error(messages.from_stdio);
   FileRecord *r = open_entry(file);
   if (!r) IO_error(messages.not_open);
-  // A unique file's shared position stays kNotShared, which no value carries.
-  if (r->unique) IO_error(messages.from_unique);
+  if (!reads_shared(*r)) IO_error(messages.from_unique);
   int32_t target = resolve_position(*r, position);
   if (target >= 0 && target == r->shared_position) return *r;
   if (!seek_shared(*r, target)) IO_error(messages.seek_failed);
@@ -155,7 +158,7 @@ int32_t file_read_s_string(int32_t file, int32_t n, uint32_t *string, int32_t *p
 }
 
 int32_t file_read_s_line(int32_t file, int32_t n, char *buffer, int32_t *position) {
-  if (FileRecord *r = open_entry(file); r && !r->unique && is_data(*r))
+  if (FileRecord *r = open_entry(file); r && reads_shared(*r) && is_data(*r))
     IO_error("sfreadline: read from a data file");
   FileRecord &r = entry_at(file, *position, kReadLine);
   int32_t count = read_line(r, n, buffer);
@@ -167,7 +170,7 @@ int32_t file_s_end(int32_t file, int32_t position) {
   if (is_console(file)) IO_error("sfend: not allowed for stdio and stderr");
   FileRecord *r = open_entry(file);
   if (!r) IO_error("sfend: can't open file");
-  if (r->unique) {
+  if (!reads_shared(*r)) {
     if (r->read_pointer < r->buffer_end) return 0;
     if (!is_input(*r)) IO_error("sfend: not allowed for output files");
     return r->position >= r->size;
@@ -179,7 +182,7 @@ int32_t file_s_position(int32_t file, int32_t position) {
   if (is_console(file)) IO_error("sfposition: not allowed for stdio and stderr");
   FileRecord *r = open_entry(file);
   if (!r) IO_error("sfposition: can't open file");
-  if (r->unique) return int32_t(current_position(*r));
+  if (!reads_shared(*r)) return int32_t(current_position(*r));
   return resolve_position(*r, position);
 }
 
@@ -191,7 +194,7 @@ int32_t file_s_seek(int32_t file, int32_t offset, int32_t mode, int32_t *positio
   }
   FileRecord *r = open_entry(file);
   if (!r) IO_error("sfseek: can't open file");
-  if (r->unique) IO_error("sfseek: can't seek on a unique file");
+  if (!reads_shared(*r)) IO_error("sfseek: can't seek on a unique file");
   if (!valid_mode) IO_error("sfseek: invalid mode");
   int64_t from = resolve_position(*r, *position);
   int64_t target = mode == TIREL_SEEK_SET ? offset : mode == TIREL_SEEK_CUR ? from + offset : int64_t(r->size) + offset;

@@ -249,6 +249,11 @@ int32_t file_for(const std::string &which, const TempDir &dir) {
   }
   if (which == "unique") return open_path(dir.path("present"), 0);
   if (which == "shared-output") return file_share(open_path(dir.path("written"), 1));
+  if (which == "shared-reopened-for-writing") {
+    int32_t f = open_s_path(dir.path("present"), 0);
+    re_open_file(f, 1);
+    return f;
+  }
   if (which == "shared-data") return open_s_path(dir.path("present"), 3);
   if (which == "unique-output") return open_path(dir.path("written"), 1);
   if (which == "huge") {
@@ -289,6 +294,10 @@ std::vector<MessageCase> message_cases() {
     cases.push_back({r.prefix + "BeyondTheEnd", at(9), "shared", r.prefix + ": seek failed"});
     cases.push_back({r.prefix + "Negative", at(-5), "shared", r.prefix + ": seek failed"});
   }
+  cases.push_back({"sfreadcSharedReopenedForWriting", [](int32_t f) { int32_t p = 0; file_read_s_char(f, &p); },
+                   "shared-reopened-for-writing", "sfreadc: can't read from a unique file"});
+  cases.push_back({"sfseekSharedReopenedForWriting", [](int32_t f) { int32_t p = 0; file_s_seek(f, 0, 0, &p); },
+                   "shared-reopened-for-writing", "sfseek: can't seek on a unique file"});
   cases.push_back({"sfreadlineData", [](int32_t f) { char b[4]; int32_t p = 0; file_read_s_line(f, 4, b, &p); },
                    "shared-data", "sfreadline: read from a data file"});
 
