@@ -5,8 +5,11 @@
 //
 // Invariant: the entry's shared position, when not kNotShared, is the file
 // offset of its read pointer.  Every read ends by storing that offset as the
-// new position of the entry and of the value, so a character put back after
-// a read (the one that ended a number) is simply not counted.
+// new position of the entry and of the value, so a character given back at
+// the end of a read (the one that ended a number) is not counted.  Of a line
+// end read from carriage return and line feed only the line feed is given
+// back: the value then stands on the line feed, which reads as a line end
+// again, and positions never drift from the file's offsets.
 //
 // A value made by sharing a unique file carries -1: the offset the file had
 // when it was shared, fixed as the entry's share start on first use.
@@ -48,6 +51,7 @@ constexpr SharedReadMessages kReadLine = {
     "sfreadline: can't read from stderr", "sfreadline: can't read from stdio, use freadline",
     "sfreadline: can't open this file", "sfreadline: can't read from a unique file", "sfreadline: seek failed"};
 
+// Shared files are never appended to: their size always comes from the file.
 constexpr OpenMessages kSharedOpenMessages = {"sfopen: out of memory", "sfopen: too many files",
                                               "sfopen: can't get eof", "sfopen: can't get eof"};
 
