@@ -18,6 +18,12 @@ constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 constexpr APIRET ERROR_INVALID_HANDLE = 6;
 constexpr APIRET ERROR_WRITE_FAULT = 29;
 constexpr APIRET ERROR_READ_FAULT = 30;
+constexpr APIRET ERROR_FILE_NOT_FOUND = 101;
+constexpr APIRET ERROR_ACCESS_DENIED = 102;
+constexpr APIRET ERROR_SHARING_VIOLATION = 103;
+constexpr APIRET ERROR_OPEN_FAILED = 104;
+constexpr APIRET ERROR_SEEK = 105;
+constexpr APIRET ERROR_DISK_FULL = 106;
 
 // Allocation attributes.
 constexpr ULONG PAG_READ = 0x0001;
@@ -37,5 +43,62 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void *buffer, ULONG buffer_size)
 // Reading and writing an open handle (0, 1 and 2 are the standard handles).
 APIRET DosRead(HFILE handle, void *buffer, ULONG count, ULONG *actual);
 APIRET DosWrite(HFILE handle, const void *buffer, ULONG count, ULONG *actual);
+
+// Open flags: what to do when the file exists (low nibble) combined with what
+// to do when it does not (high nibble).  Exactly one of each is required.
+constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x01;
+constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x02;
+constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x03;
+constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x10;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x20;
+
+// Open mode: the access wanted (low nibble) combined with the access denied
+// to every other opening of the same file (next nibble).
+constexpr ULONG OPEN_ACCESS_READONLY = 0x01;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x02;
+constexpr ULONG OPEN_ACCESS_READWRITE = 0x03;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x10;
+constexpr ULONG OPEN_SHARE_DENYWRITE = 0x20;
+constexpr ULONG OPEN_SHARE_DENYREADWRITE = 0x30;
+
+// What DosOpen did, stored in *action_taken.
+constexpr ULONG FILE_EXISTED = 1;
+constexpr ULONG FILE_CREATED = 2;
+constexpr ULONG FILE_TRUNCATED = 3;
+
+// Opens (or creates) the file `name`.  A file created gets `initial_size`
+// bytes of zeros; `attributes` and `extended_attributes` are accepted for
+// the callers' sake and ignored.  Sharing is enforced among all openings,
+// in this process and others: a denied access fails the open with
+// ERROR_SHARING_VIOLATION, and replacing happens only once the open has
+// been granted.
+APIRET DosOpen(const char *name, HFILE *handle, ULONG *action_taken, ULONG initial_size,
+               ULONG attributes, ULONG open_flags, ULONG open_mode, void *extended_attributes);
+APIRET DosClose(HFILE handle);
+
+// Moves the file pointer by `distance` from the beginning, the current
+// position or the end; *new_position receives the resulting offset.  A
+// resulting offset below 0 or beyond 32 bits fails with ERROR_SEEK.
+constexpr ULONG FILE_BEGIN = 0;
+constexpr ULONG FILE_CURRENT = 1;
+constexpr ULONG FILE_END = 2;
+APIRET DosSetFilePtr(HFILE handle, int32_t distance, ULONG method, ULONG *new_position);
+
+// File information at level FIL_STANDARD: 24 bytes.  Dates and times are
+// packed: date = (year - 1980) << 9 | month << 5 | day; time = hours << 11 |
+// minutes << 5 | seconds / 2.
+constexpr ULONG FIL_STANDARD = 1;
+struct FILESTATUS3 {
+  uint16_t created_date, created_time;
+  uint16_t accessed_date, accessed_time;
+  uint16_t fdateLastWrite, ftimeLastWrite;
+  ULONG file_size;
+  ULONG allocated_size;
+  ULONG attributes;
+};
+static_assert(sizeof(FILESTATUS3) == 24);
+constexpr ULONG FILE_DIRECTORY = 0x10;
+
+APIRET DosQueryFileInfo(HFILE handle, ULONG level, void *buffer, ULONG buffer_size);
 
 }  // namespace tirel::platform

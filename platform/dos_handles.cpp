@@ -27,7 +27,8 @@ APIRET DosWrite(HFILE handle, const void *buffer, ULONG count, ULONG *actual) {
     if (n < 0) {
       if (errno == EINTR) continue;
       *actual = done;
-      return errno == EBADF ? ERROR_INVALID_HANDLE : ERROR_WRITE_FAULT;
+      if (errno == EBADF) return ERROR_INVALID_HANDLE;
+      return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
     }
     done += ULONG(n);
   }

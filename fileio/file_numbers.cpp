@@ -1,0 +1,95 @@
+// Integers and reals in files: in data modes their bytes, least significant
+// first; in text modes the decimal text of integers and the real format.
+#include <bit>
+#include <cstring>
+
+#include "fileio/file_transfer.h"
+#include "fileio/number_scan.h"
+#include "tirel/numbers.h"
+
+namespace tirel::files {
+
+// The data layout is the host's own.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// Reads n bytes into `bytes`; false (error flag set) if the file ends first.
+bool read_bytes(FileRecord &r, unsigned char *bytes, int n) {
+  for (int i = 0; i < n; ++i) {
+    int32_t c = next_byte(r);
+    if (c < 0) {
+      r.error = kErrorSet;
+      return false;
+    }
+    bytes[i] = uint8_t(c);
+  }
+  return true;
+}
+
+// Ends a text scan: the character that stopped it stays unread.
+void leave_unread(FileRecord &r, int32_t stop) {
+  if (stop >= 0) put_back(r);
+}
+
+}  // namespace
+
+int32_t read_int(FileRecord &r, int32_t *result) {
+  *result = 0;
+  if (is_data(r)) {
+    unsigned char bytes[4];
+    if (!read_bytes(r, bytes, 4)) return 0;
+    std::memcpy(result, bytes, 4);
+    return 1;
+  }
+  IntScan scan = scan_int([&r] { return read_char(r); });
+  leave_unread(r, scan.stop);
+  if (!scan.read) {
+    r.error = kErrorSet;
+    return 0;
+  }
+  *result = scan.value;
+  return 1;
+}
+
+int32_t read_real(FileRecord &r, double *result) {
+  *result = 0.0;
+  if (is_data(r)) {
+    unsigned char bytes[8];
+    if (!read_bytes(r, bytes, 8)) return 0;
+    std::memcpy(result, bytes, 8);
+    return 1;
+  }
+  RealScan scan = scan_real([&r] { return read_char(r); });
+  leave_unread(r, scan.stop);
+  if (!scan.read) {
+    r.error = kErrorSet;
+    return 0;
+  }
+  *result = scan.value;
+  return 1;
+}
+
+void write_int(FileRecord &r, int32_t i) {
+  if (is_data(r)) {
+    char bytes[4];
+    std::memcpy(bytes, &i, 4);
+    return write_string(r, bytes, 4);
+  }
+  char text[24];
+  char *end = convert_int_to_string(text, i);
+  write_string(r, text, uint32_t(end - text));
+}
+
+void write_real(FileRecord &r, double x) {
+  if (is_data(r)) {
+    char bytes[8];
+    std::memcpy(bytes, &x, 8);
+    return write_string(r, bytes, 8);
+  }
+  char text[32];
+  char *end = convert_real_to_string(x, text);
+  write_string(r, text, uint32_t(end - text));
+}
+
+}  // namespace tirel::files
