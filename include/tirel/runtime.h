@@ -80,6 +80,17 @@ void collect_0(void), collect_1(void), collect_2(void);
 void collect_0l(uint32_t end_minus_32), collect_1l(uint32_t end_minus_32),
     collect_2l(uint32_t end_minus_32);
 
+/* --- Numbers ------------------------------------------------------------ */
+/* Text of a value as a string node in A0: BtoAC from the low byte of B0
+ * (the static "True" or "False"), ItoAC from B0, RtoAC from F0 (the real
+ * registers hold 0.0 afterwards). */
+void BtoAC(void), ItoAC(void), RtoAC(void);
+/* Real functions on F0, result in F0; entier_real also leaves the floor as
+ * an integer in B0.  pow_real: F1 to the power F0.  r_to_i_real: F0 rounded
+ * to the nearest integer (ties to even) in B0. */
+void tan_real(void), asin_real(void), acos_real(void), atan_real(void), ln_real(void),
+    log10_real(void), exp_real(void), entier_real(void), pow_real(void), r_to_i_real(void);
+
 /* --- Errors, halting and printing -------------------------------------- */
 TIREL_NORETURN void halt(void);
 void print(void);
