@@ -23,7 +23,7 @@ void node_fail();
 
 struct TestModule {
   addr_t just, nothing, triple, s, z;                // constructors
-  addr_t point, mixed, handle, pair, real_box, bad;  // records
+  addr_t point, mixed, handle, pair, real_box, measure, bad;  // records
   addr_t probe, count_from, nest, fail;              // closure codes
   addr_t module_name, rule_name;
   TestModule() {
@@ -37,6 +37,7 @@ struct TestModule {
     handle = define_record("Handle", "fb");
     pair = define_record("Pair", "ia");
     real_box = define_record("RealBox", "r");
+    measure = define_record("Measure", "ri");  // the real spans node and block
     bad = define_record("Bad", "ix");
     probe = make_code(node_probe, 1);
     count_from = make_code(node_count_from, 2);
@@ -265,6 +266,11 @@ TEST(Printer, ValuesInBothModes) {
          push_array(m().pair + 2, 2, {P, 1, P, 3});
        },
        "{Pair 1 [2],Pair 3 []}", "Pair 1 2Pair 3 "},
+      {"real", [] { push_a(make_real(1.5)); }, "1.5", "1.5"},
+      {"real array", [] { push_array(REAL + 2, 2, {0, 0x3FF80000, 0, 0x3FE00000}); }, "{1.5,.5}", "1.5.5"},
+      {"real field", [] { push_record(m().real_box, {0, 0x3FF80000}); }, "(RealBox 1.5)", "1.5"},
+      {"real across the block", [] { push_record(m().measure, {0, 0xC0040000, 7}); }, "(Measure -2.5 7)",
+       "-2.57"},
       {"array of basic records", [] { push_array(m().point + 2, 2, {1, 2, 3, 4}); }, "{Point 1 2,Point 3 4}",
        "Point 1 2Point 3 4"},
   };
@@ -423,6 +429,7 @@ TEST(PrintEntries, Table) {
       {"print_symbol int", [] { A0 = make_int(77); print_symbol(); }, "77", "77"},
       {"print_symbol char", [] { A0 = make_char('c'); print_symbol(); }, "'c'", "'c'"},
       {"print_symbol bool", [] { A0 = make_bool(false); print_symbol(); }, "False", "False"},
+      {"print_symbol real", [] { A0 = make_real(0.5); print_symbol(); }, ".5", ".5"},
       {"print_symbol name", [] { A0 = static_node(m().nothing); print_symbol(); }, "Nothing", "Nothing"},
       {"print_symbol record", [] {
          push_record(m().point, {1, 2});
