@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <set>
 
 #include "runtime/state.h"
+#include "support/lazy_values.h"
 #include "support/test_support.h"
 
 using namespace tirel;
@@ -16,22 +15,17 @@ namespace {
 
 // --- A small module of test descriptors and closures -----------------------
 
-void node_probe();
-void node_count_from();
-void node_nest();
 void node_fail();
 
 struct TestModule {
-  addr_t just, nothing, triple, s, z;                // constructors
+  addr_t just, nothing, triple;                                // constructors
   addr_t point, mixed, handle, pair, real_box, measure, bad;  // records
-  addr_t probe, count_from, nest, fail;              // closure codes
+  addr_t fail;                                                 // closure code
   addr_t module_name, rule_name;
   TestModule() {
     just = define_constructor("Just", 1);
     nothing = define_constructor("Nothing", 0);
     triple = define_constructor("Triple", 3);
-    s = define_constructor("S", 1);
-    z = define_constructor("Z", 0);
     point = define_record("Point", "ii");
     mixed = define_record("Mixed", "iaca");  // pointer fields first in the node
     handle = define_record("Handle", "fb");
@@ -39,9 +33,6 @@ struct TestModule {
     real_box = define_record("RealBox", "r");
     measure = define_record("Measure", "ri");  // the real spans node and block
     bad = define_record("Bad", "ix");
-    probe = make_code(node_probe, 1);
-    count_from = make_code(node_count_from, 2);
-    nest = make_code(node_nest, 1);
     fail = make_code(node_fail, 0);
     module_name = define_name_record("deltaControls");
     rule_name = define_name_record("ScrollLook");
@@ -50,67 +41,6 @@ struct TestModule {
 const TestModule &m() {
   static TestModule module;
   return module;
-}
-
-// Host stack and A stack depth at each entry of a probe closure, per code.
-std::map<addr_t, std::set<uintptr_t>> frames_seen;
-std::map<addr_t, std::set<uint32_t>> a_depths_seen;
-int probes_evaluated;
-
-void note_depth(addr_t code) {
-  frames_seen[code].insert(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
-  a_depths_seen[code].insert(asp - stack_p);
-}
-
-// Fills the root on top of the A stack with the HNF node `value`.
-void fill_root(addr_t value) {
-  addr_t root = pop_a();
-  fill(root, value);
-  A0 = root;
-}
-
-// probe v: evaluates to v, noting the depth it was entered at.
-void node_probe() {
-  note_depth(m().probe);
-  ++probes_evaluated;
-  addr_t node = A0;
-  push_a(node);
-  addr_t v = eval(word(node, 1));
-  fill_root(v);
-}
-
-// count_from n limit: [probe n : count_from (n + 1) limit], or [] past limit.
-void node_count_from() {
-  note_depth(m().count_from);
-  addr_t node = A0;
-  int32_t n = sword(word(node, 1) + 4), limit = sword(word(node, 2) + 4);
-  push_a(node);
-  word(node, 0) = _reserve;
-  if (n > limit) return fill_root(nil_node());
-  push_a(make_int(n + 1));
-  push_a(make_int(limit));
-  addr_t rest = make_closure(m().count_from, {a_slot(1), a_slot(0)});
-  pop_a(), pop_a();
-  push_a(rest);
-  push_a(make_int(n));
-  addr_t head = make_closure(m().probe, {a_slot(0)});
-  pop_a();
-  rest = pop_a();
-  fill_root(make_cons(head, rest));
-}
-
-// nest n: S (nest (n - 1)), or Z for 0.
-void node_nest() {
-  note_depth(m().nest);
-  addr_t node = A0;
-  int32_t n = sword(word(node, 1) + 4);
-  push_a(node);
-  word(node, 0) = _reserve;
-  if (n == 0) return fill_root(static_node(m().z));
-  push_a(make_int(n - 1));
-  addr_t inner = make_closure(m().nest, {a_slot(0)});
-  pop_a();
-  fill_root(make_constructor(m().s, {inner}));
 }
 
 // A rule that does not match.
@@ -240,7 +170,7 @@ TEST(Printer, ValuesInBothModes) {
        "[(1,[2]),(Nothing,[])]", "12"},
       {"triple tuple", [] { push_int(1), push_char('b'), push_string("c"), push_node(_Tuple, 3); },
        "(1,'b',\"c\")", "1bc"},
-      {"right nested", [] { push_int(1), push_node(m().just, 1), push_node(m().just, 1), push_node(m().s, 1); },
+      {"right nested", [] { push_int(1), push_node(m().just, 1), push_node(m().just, 1), push_node(lazy_values().s, 1); },
        "(S (Just (Just 1)))", "1"},
       {"boxed array", [] { push_array(INT + 2, 2, {1, 2}), push_node(ARRAY, 1); }, "{1,2}", "12"},
       {"bool array", [] { push_array(BOOL + 2, 2, {0x0001}); }, "{True,False}", "TrueFalse"},
@@ -287,15 +217,15 @@ TEST(Printer, ValuesInBothModes) {
 }
 
 TEST(Printer, LazyTailIsPrintedCompletely) {
-  probes_evaluated = 0;
-  RunOutput r = print_result([] { push_int(1), push_int(6), push_closure(m().count_from, 2); });
+  depth_log = {};
+  RunOutput r = print_result([] { push_int(1), push_int(6), push_closure(lazy_values().count_from, 2); });
   EXPECT_EQ(r.out, "[1,2,3,4,5,6]\r\n");
-  EXPECT_EQ(probes_evaluated, 6);
+  EXPECT_EQ(depth_log.probes, 6);
 }
 
 TEST(Printer, LazyArgumentsAreEvaluated) {
   RunOutput r = print_result([] {
-    push_int(2), push_closure(m().probe, 1), push_node(m().just, 1);
+    push_int(2), push_closure(lazy_values().probe, 1), push_node(m().just, 1);
     push_record(m().pair, {9});
   });
   EXPECT_EQ(r.out, "(Pair 9 (Just 2))\r\n");
@@ -306,33 +236,24 @@ TEST(Printer, LazyArgumentsAreEvaluated) {
 // stack depth: the walk does not grow either stack as it goes.
 TEST(Printer, LongValuesKeepTheStacksFlat) {
   constexpr int n = 2000;
-  for (bool basic : {false, true}) {
-    frames_seen.clear();
-    a_depths_seen.clear();
+  const LazyValues &v = lazy_values();
+  for (const char *mode : {"", "-b", "-nr"}) {
+    SCOPED_TRACE(mode);
     std::vector<std::string> args;
-    if (basic) args.push_back("-b");
-    // [probe 0 : count_from 1 n]: every count_from is entered for a list's rest
-    RunOutput list = print_result(
-        [] {
-          push_int(0), push_closure(m().probe, 1);
-          push_int(1), push_int(n), push_closure(m().count_from, 2);
-          push_node(_Cons, 2);
-        },
-        args);
-    std::string expected = basic ? "" : "[";
-    for (int i = 0; i <= n; ++i) expected += std::to_string(i) + (basic || i == n ? "" : ",");
-    EXPECT_EQ(list.out, expected + (basic ? "" : "]\r\n"));
-    for (addr_t code : {m().probe, m().count_from}) {
-      EXPECT_EQ(frames_seen[code].size(), 1u);
-      EXPECT_EQ(a_depths_seen[code].size(), 1u);
+    if (mode[0]) args.push_back(mode);
+    bool basic = mode[1] == 'b', no_result = mode[1] == 'n';
+    depth_log = {};
+    RunOutput list = print_result([] { push_counted_list(0, n); }, args);
+    EXPECT_EQ(list.out, no_result ? "" : counted_list_text(0, n, basic));
+    EXPECT_EQ(depth_log.probes, n + 1);
+    for (addr_t code : {v.probe, v.count_from}) {
+      EXPECT_EQ(depth_log.frames[code].size(), 1u);
+      EXPECT_EQ(depth_log.a_depths[code].size(), 1u);
     }
-
-    RunOutput nested = print_result([] { push_int(n), push_closure(m().nest, 1); }, args);
-    std::string opening, closing;
-    for (int i = 0; i < n; ++i) opening += "(S ", closing += ")";
-    EXPECT_EQ(nested.out, basic ? "" : opening + "Z" + closing + "\r\n");
-    EXPECT_EQ(frames_seen[m().nest].size(), 1u);
-    EXPECT_EQ(a_depths_seen[m().nest].size(), 1u);
+    RunOutput nested = print_result([] { push_nest(n); }, args);
+    EXPECT_EQ(nested.out, no_result ? "" : nest_text(n, basic));
+    EXPECT_EQ(depth_log.frames[v.nest].size(), 1u);
+    EXPECT_EQ(depth_log.a_depths[v.nest].size(), 1u);
   }
 }
 
@@ -363,19 +284,19 @@ TEST(Printer, ErrorInsideTheValue) {
 }
 
 TEST(Printer, NoResultEvaluatesEverythingAndPrintsNothing) {
-  probes_evaluated = 0;
+  depth_log = {};
   RunOutput r = print_result(
       [] {
-        push_int(1), push_int(4), push_closure(m().count_from, 2);  // 4 probes
-        push_int(7), push_closure(m().probe, 1), push_int(8), push_closure(m().probe, 1);
+        push_int(1), push_int(4), push_closure(lazy_values().count_from, 2);  // 4 probes
+        push_int(7), push_closure(lazy_values().probe, 1), push_int(8), push_closure(lazy_values().probe, 1);
         push_array(0, 2, {P, P});  // 2 probes
-        push_int(9), push_closure(m().probe, 1), push_array(m().pair + 2, 1, {P, 5});  // 1 probe
+        push_int(9), push_closure(lazy_values().probe, 1), push_array(m().pair + 2, 1, {P, 5});  // 1 probe
         push_node(_Tuple, 3);
       },
       {"-nr"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(probes_evaluated, 7);
+  EXPECT_EQ(depth_log.probes, 7);
 }
 
 TEST(Printer, UnknownFieldLetterHaltsSilently) {
