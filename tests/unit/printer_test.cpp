@@ -241,7 +241,7 @@ TEST(Printer, LongValuesKeepTheStacksFlat) {
     SCOPED_TRACE(mode);
     std::vector<std::string> args;
     if (mode[0]) args.push_back(mode);
-    bool basic = mode[1] == 'b', no_result = mode[1] == 'n';
+    bool basic = std::string(mode) == "-b", no_result = std::string(mode) == "-nr";
     depth_log = {};
     RunOutput list = print_result([] { push_counted_list(0, n); }, args);
     EXPECT_EQ(list.out, no_result ? "" : counted_list_text(0, n, basic));
