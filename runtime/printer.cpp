@@ -26,7 +26,7 @@ namespace tirel {
 namespace {
 
 enum class StepKind : uint8_t {
-  Visit,      // slot: a node to evaluate and walk
+  Visit,      // slot: a node to evaluate and walk (value: the node, while planning)
   ListRest,   // slot: the rest of a list whose first elements are done
   ArrayRest,  // slot: an array of boxed values or records; value: next index
   TextSc,     // text, left out in basic-only mode
