@@ -8,12 +8,11 @@
 // nfib has its four entries: the node entry of a closure `nfib n`, the
 // eval-args entry (evaluates n, unboxes it, calls the strict entry, fills the
 // root), the strict entry on an unboxed Int, and the lazy entry reached
-// through the curry table.  The start rule builds the closure `nfib 27`,
-// evaluates it and hands it to _driver.
+// through the curry table.  The start rule builds the closure `nfib 27` and
+// hands it to _driver, which evaluates and prints it.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
-#include "tirel/console.h"
 
 using namespace tirel;
 
@@ -79,11 +78,7 @@ struct Module {
 int32_t argument = 27;
 
 void start() {
-  addr_t closure = make_closure(n_nfib, {make_int(argument)});
-  addr_t value = eval(closure);
-  w_print_int(sword(value + 4));
-  w_print_char('\n');
-  A0 = value;
+  A0 = make_closure(n_nfib, {make_int(argument)});
   _driver();
 }
 

@@ -1,16 +1,12 @@
 // Run-time errors and halting.  Every error prints its message and halts;
 // halt unwinds to abc_main, whose end of run follows.
-#include "runtime/state.h"
+#include "runtime/printing.h"
 
 using namespace tirel;
 
 namespace {
 // The NUL-terminated text at machine address a.
 const char *text_at(uint32_t a) { return reinterpret_cast<const char *>(host(a)); }
-
-void write_name_record(addr_t record) {
-  w_print_text(reinterpret_cast<const char *>(host(record + 4)), int32_t(word(record)));
-}
 }  // namespace
 
 extern "C" {

@@ -103,6 +103,14 @@ TIREL_NORETURN void _match__error(void);
 TIREL_NORETURN void selector__m__error(void);
 TIREL_NORETURN void _type__error(void);
 TIREL_NORETURN void index__error(void);
+void print_int(void);
+void print_char(void);
+void print__string__(void);
+void printD(void);
+void print_symbol(void);
+void print_symbol_sc(void);
+void _print__graph(void);
+void _eval__to__nf(void);
 void _driver(void);
 
 #ifdef __cplusplus

@@ -1,0 +1,68 @@
+# End-to-end cases: each runs an example program as a process with the
+# given arguments and compares its standard output, standard error and exit
+# status with expected/<name>.out, expected/<name>.err (see run-case.sh).
+#
+#   tirel_e2e(NAME PROGRAM [STATUS n] [LARGE] [EXACT_COLLECTIONS] ARGS ...)
+#
+# LARGE: a long run, labelled so that the GC stress run skips it.
+# EXACT_COLLECTIONS: the expected text depends on when the collector runs
+# (-gc and -st lines, a full heap), so GC stress is switched off for it.
+
+set(TIREL_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(tirel_e2e name program)
+  cmake_parse_arguments(E2E "LARGE;EXACT_COLLECTIONS" "STATUS" "ARGS" ${ARGN})
+  if(NOT DEFINED E2E_STATUS)
+    set(E2E_STATUS 0)
+  endif()
+  add_test(NAME e2e.${name}
+           COMMAND bash ${TIREL_E2E_DIR}/run-case.sh $<TARGET_FILE:${program}>
+                   ${TIREL_E2E_DIR}/expected/${name} ${E2E_STATUS} ${E2E_ARGS})
+  set(labels e2e)
+  if(E2E_LARGE)
+    list(APPEND labels large)
+  endif()
+  set_tests_properties(e2e.${name} PROPERTIES LABELS "${labels}")
+  if(E2E_EXACT_COLLECTIONS)
+    set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "TIREL_GC_STRESS=0")
+  endif()
+endfunction()
+
+# The result printed, in basic-only mode, or only evaluated.
+tirel_e2e(nfib nfib ARGS 20)
+tirel_e2e(nfib_basic nfib ARGS -b 20)
+tirel_e2e(nfib_no_result nfib ARGS -nr 20)
+tirel_e2e(sieve sieve ARGS 10)
+tirel_e2e(sieve_basic sieve ARGS -b 10)
+tirel_e2e(sieve_basic_cleared sieve ARGS -b -sc 10)
+tirel_e2e(sieve_no_result sieve ARGS -nr 10)
+tirel_e2e(sieve_empty sieve ARGS 0)
+tirel_e2e(binarytrees binarytrees ARGS 6)
+tirel_e2e(binarytrees_basic binarytrees ARGS -b 6)
+tirel_e2e(binarytrees_no_result binarytrees ARGS -nr 6)
+
+# Statistics on standard error.
+tirel_e2e(nfib_times nfib ARGS -t 20)
+tirel_e2e(sieve_times_cleared sieve ARGS -t -nt 10)
+tirel_e2e(binarytrees_gc binarytrees EXACT_COLLECTIONS ARGS -gc -h 1m 12)
+tirel_e2e(binarytrees_stacks binarytrees EXACT_COLLECTIONS ARGS -st -h 1m 12)
+tirel_e2e(binarytrees_all binarytrees EXACT_COLLECTIONS ARGS -t -gc -st -nr -h 1m 12)
+tirel_e2e(binarytrees_gc_cleared binarytrees ARGS -gc -ngc -st -nst 6)
+
+# Heap and stack sizes, and running out of them.
+tirel_e2e(sieve_small_heap sieve ARGS -h 64k 50)
+tirel_e2e(sieve_small_stack sieve ARGS -s 512 1000)
+tirel_e2e(sieve_small_stack_no_result sieve ARGS -nr -s 512 1000)
+tirel_e2e(binarytrees_heap_full binarytrees EXACT_COLLECTIONS ARGS -t 17)
+
+# Wrong options: tirel_main returns -1 and the example exits with 1.
+tirel_e2e(nfib_heap_missing nfib STATUS 1 ARGS -h)
+tirel_e2e(nfib_heap_malformed nfib STATUS 1 ARGS -h 4x 20)
+tirel_e2e(nfib_stack_missing nfib STATUS 1 ARGS -b -s)
+tirel_e2e(nfib_stack_no_digit nfib STATUS 1 ARGS -s k 20)
+tirel_e2e(nfib_not_an_option nfib ARGS -x 20)
+
+# Long runs.
+tirel_e2e(nfib_large nfib LARGE ARGS 30)
+tirel_e2e(sieve_large sieve LARGE ARGS -s 1m 2000)
+tirel_e2e(binarytrees_large binarytrees LARGE ARGS -t -h 32m 16)
