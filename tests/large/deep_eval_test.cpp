@@ -72,7 +72,7 @@ void s_deep() {
   frame[0] = 0;
   check_host_stack();
   B0 += 1;
-  s_deep();
+  if (B0 != 0) s_deep();  // always: B0 counts up from 1
   B0 += frame[0];
 }
 
