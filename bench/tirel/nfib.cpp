@@ -1,0 +1,97 @@
+// Benchmark nfib, compiled by hand as the compiler emits it:
+//
+//   module nfib
+//   import StdInt
+//
+//   nfib :: !Int -> Int
+//   nfib n = if (n < 2) 1 (nfib (n - 1) + nfib (n - 2) + 1)
+//
+//   Start = nfib 40
+//
+// nfib is strict in n and returns an Int, so the recursion runs in the
+// strict entry on unboxed integers (argument and result in B0).  The node,
+// eval-args and lazy entries are there as for every function; the start rule
+// evaluates the closure `nfib 40` through its node entry.
+//
+// The start rule prints the result itself with the console functions and
+// hands it to _driver; run it with -nr so that _driver only evaluates it.
+// The program's own argument, after the run-time options, replaces 40.
+#include <cstdlib>
+
+#include "tirel/compiled.hpp"
+#include "tirel/console.h"
+
+using namespace tirel;
+
+namespace {
+
+addr_t d_nfib, n_nfib;
+
+// Strict entry: B0 = n; the result in B0.
+void s_nfib() {
+  check_host_stack();
+  int32_t n = B0;
+  if (n < 2) {
+    B0 = 1;
+    return;
+  }
+  B0 = n - 1;
+  s_nfib();
+  int32_t left = B0;
+  B0 = n - 2;
+  s_nfib();
+  B0 = left + B0 + 1;
+}
+
+// Eval-args entry: A1 = n, A0 = the root.
+void ea_nfib() {
+  push_a(A0);
+  B0 = sword(eval(A1) + 4);
+  s_nfib();
+  addr_t root = pop_a();
+  word(root, 0) = INT + 2;
+  sword(root + 4) = B0;
+  A0 = root;
+}
+
+// Node entry: A0 = a closure `nfib n`.
+void n_nfib_entry() {
+  addr_t node = A0;
+  A1 = word(node, 1);
+  word(node, 0) = _reserve;
+  [[clang::musttail]] return ea_nfib();
+}
+
+// Lazy entry: A1 = the partial application (no arguments), A0 = n.
+void l_nfib() {
+  B0 = sword(eval(A0) + 4);
+  s_nfib();
+  A0 = make_int(B0);
+}
+
+struct Module {
+  Module() {
+    d_nfib = define_descriptor("nfib", 1, make_code(l_nfib, 0));
+    n_nfib = make_code(n_nfib_entry, 1, d_nfib, eval_upd_routine(1), ea_nfib);
+  }
+} module;
+
+int32_t argument = 40;
+
+void start() {
+  addr_t value = eval(make_closure(n_nfib, {make_int(argument)}));
+  w_print_int(sword(value + 4));
+  w_print_char('\n');
+  A0 = value;
+  _driver();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int status = tirel_main(1 << 20, 0, 64 << 10, [] {
+    if (global_argc > 1) argument = std::atoi(global_argv[1]);
+    start();
+  }, argc, argv);
+  return status == 0 ? 0 : 1;
+}
