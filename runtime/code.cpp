@@ -10,7 +10,11 @@
 
 namespace tirel {
 
-Routine routine_table[kMaxRoutines];
+namespace {
+Routine routines[kMaxRoutines];
+}  // namespace
+
+Routine *const routine_table = routines;
 
 namespace {
 std::mutex table_mutex;

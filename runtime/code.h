@@ -26,7 +26,6 @@ namespace tirel {
 constexpr uint32_t kCodeRecordMark = 0xC0DE5EC7;
 constexpr uint32_t kMaxRoutines = 1 << 16;
 
-extern Routine routine_table[kMaxRoutines];
 
 // Index of a host routine in the routine table (registered on first use).
 uint32_t routine_index(Routine r);
@@ -34,7 +33,7 @@ uint32_t routine_index(Routine r);
 inline Routine code_routine(addr_t code) { return routine_table[word(code)]; }
 inline int32_t code_arity(addr_t code) { return sword(code - 4); }
 inline addr_t code_descriptor(addr_t code) { return word(code - 8); }
-inline Routine code_stub(addr_t code) { return routine_table[word(code - 20)]; }
+inline Routine code_stub(addr_t code) { return routine_table[word(update_stub(code))]; }
 inline Routine code_eval_args(addr_t code) { return routine_table[word(code - 16)]; }
 inline bool is_code_address(addr_t a) {
   return in_code_area(a) && (a & 3) == 0 && a >= kCodeBase + 20 && word(a - 12) == kCodeRecordMark &&

@@ -11,7 +11,4 @@ extern addr_t ind_indirection;
 
 void define_eval_codes();
 
-// Enters the update stub of the closure in A1 with the root in A0.
-inline void enter_update_stub() { [[clang::musttail]] return code_stub(word(A1))(); }
-
 }  // namespace tirel

@@ -1,5 +1,6 @@
 // The machine image: reservation, region bump allocators and the block
-// allocator.
+// allocator.  This file alone writes image_base.
+#define TIREL_IMAGE_BASE_WRITER
 #include "runtime/image.h"
 
 #include <sys/mman.h>

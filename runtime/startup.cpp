@@ -22,6 +22,7 @@ namespace {
 // "Stack overflow.\n" once less than kHostStackReserve bytes remain.
 constexpr size_t kHostStackSize = size_t(1) << 30;
 constexpr size_t kHostStackReserve = size_t(16) << 20;
+constexpr size_t kHostStackSmallPages = size_t(8) << 20;
 constexpr uint32_t kBcStackSize = 16u << 20;
 // Slack beyond stack_size, for the registers the collect_ entries push
 // before they check the A stack.
@@ -134,7 +135,9 @@ void run_machine(void (*start_rule)()) {
     return;
   }
   mprotect(stack, kPageSize, PROT_NONE);
-  madvise(stack, kHostStackSize, MADV_HUGEPAGE);  // fewer faults on deep recursion
+  // Huge pages mean fewer faults on deep recursion; the top of the stack,
+  // which every run uses, keeps small pages so that a shallow run stays small.
+  madvise(stack, kHostStackSize - kHostStackSmallPages, MADV_HUGEPAGE);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstack(&attr, stack, kHostStackSize);

@@ -90,22 +90,6 @@ inline addr_t create_node() {
   return n;
 }
 
-// The root on the A stack receives the value of the node `value`: filled
-// at once when it is in HNF, else computed into the root through the node's
-// update stub (at its code address − 20).  Returns the root in A0.
-void update_root(addr_t value) {
-  addr_t root = pop_a();
-  if (in_hnf(value)) {
-    fill(root, value);
-    A0 = root;
-    return;
-  }
-  A1 = value;
-  A0 = root;
-  check_host_stack();
-  call_code(word(value) - 20);
-}
-
 // --- queens ------------------------------------------------------------------
 
 // Strict entry: B1 = n, B0 = k, the root on the A stack.
@@ -206,8 +190,17 @@ void s_try() {
       return;
     }
   }
+  // x > n: the value is rest, computed into the root.
   pop_a();  // y
-  update_root(pop_a());
+  addr_t rest = pop_a(), root = pop_a();
+  if (in_hnf(rest)) {
+    fill(root, rest);
+    A0 = root;
+    return;
+  }
+  A1 = rest;
+  A0 = root;
+  [[clang::musttail]] return enter_update_stub();
 }
 
 // Eval-args entry: A1 = n, A0 = x, the A stack: the root, rest, y (on top).

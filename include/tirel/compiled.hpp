@@ -33,10 +33,22 @@ extern uintptr_t host_stack_limit; // lowest host stack address evaluation may r
 
 [[noreturn]] void host_stack_overflow();
 
+// The host stack pointer.  Read directly, so that an entry needs no frame
+// pointer for the check below.
+inline uintptr_t host_stack_pointer() {
+#if defined(__x86_64__)
+  uintptr_t sp;
+  asm("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
 // Ends the run with "Stack overflow.\n" when the host stack is nearly used up.
 // Every entry that may recurse without going through eval() calls it.
 inline void check_host_stack() {
-  if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < host_stack_limit) host_stack_overflow();
+  if (host_stack_pointer() < host_stack_limit) host_stack_overflow();
 }
 
 // ---------------------------------------------------------------------------
@@ -115,12 +127,29 @@ inline void fill(addr_t root, addr_t value) {
   word(root, 2) = w2;
 }
 
+// The library's routine table: the entry word of a code record holds the
+// index of its host routine here.
+extern Routine *const routine_table;
+
+// Calls the routine at a code address: call_code, without the call into the
+// library.
+inline void enter_code(addr_t code) { routine_table[word(code)](); }
+
+// The update stub in front of code address `code`; its first word holds the
+// index of the routine it runs.
+inline addr_t update_stub(addr_t code) { return code - 20; }
+
+// Enters the update stub of the closure in A1 with a root in A0: the
+// closure's value is computed into the root, which is returned in A0.  A
+// tail position whose value is an unknown closure continues here.
+inline void enter_update_stub() { [[clang::musttail]] return routine_table[word(update_stub(word(A1)))](); }
+
 // Evaluates node n to HNF and returns it.  Live nodes must be on the A stack.
 inline addr_t eval(addr_t n) {
   if (in_hnf(n)) return n;
   check_host_stack();
   A0 = n;
-  call_code(word(n));
+  enter_code(word(n));
   return A0;
 }
 
