@@ -67,9 +67,6 @@ void node_deep() {
   [[clang::musttail]] return ea_deep();
 }
 
-// Recurses until the host stack check ends the run.
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Winfinite-recursion"
 void s_deep() {
   volatile char frame[65536];
   frame[0] = 0;
@@ -78,7 +75,6 @@ void s_deep() {
   if (B0 != 0) s_deep();  // always: B0 counts up from 1
   B0 += frame[0];
 }
-#pragma clang diagnostic pop
 
 TEST(DeepEval, RecursionPastTheHostStackEndsTheRun) {
   n_deep = make_code(node_deep, 1, 0, eval_upd_routine(1), ea_deep);
