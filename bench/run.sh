@@ -20,13 +20,15 @@ build="$root/build-bench"
 work="$build/bench-run"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 
-# name, the program's argument, and the heap size of our run: the smallest
-# round size with which it runs comfortably
+# name, the program's argument, the heap size of our run (the smallest round
+# size with which it runs comfortably) and its other run-time options.
+# Binary trees prints its lines itself; -nr keeps _driver from printing the
+# last check once more.
 benchmarks=(
   "nfib 40 256k"
   "sieve 10000 2m"
   "queens 12 256k"
-  "binarytrees 20 256m"
+  "binarytrees 20 256m -nr"
 )
 
 # --- Build -------------------------------------------------------------------
@@ -92,7 +94,8 @@ failed=0
 for b in "${benchmarks[@]}"; do
   set -- $b
   name="$1" argument="$2" heap="$3"
-  figures="$(run_version "$name" ours "$build/bench/bench_tirel_$name" -h "$heap" -nr "$argument")"
+  shift 3
+  figures="$(run_version "$name" ours "$build/bench/bench_tirel_$name" -h "$heap" "$@" "$argument")"
   read -r ours_wall ours_cpu ours_kb <<<"$figures"
   figures="$(run_version "$name" native "$build/bench/bench_native_$name" "$argument")"
   read -r native_wall native_cpu native_kb <<<"$figures"

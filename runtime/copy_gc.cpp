@@ -24,10 +24,14 @@ namespace {
 
 addr_t bottom, top, to_end;
 addr_t from_start, from_end;
+addr_t heap_start, heap_end;  // the heap block, for the check in copy_node
+
+// How far ahead of the scan pointer, in bytes, the scan prefetches.
+constexpr uint32_t kPrefetchDistance = 96;
 
 [[noreturn]] void to_space_full() { out_of_memory_4(); }
 
-addr_t take_bottom(uint32_t words) {
+inline addr_t take_bottom(uint32_t words) {
   addr_t a = bottom;
   bottom += 4 * words;
   if (bottom > top) to_space_full();
@@ -67,8 +71,14 @@ inline void mark_block_copied(addr_t block) {
 }
 
 // Moves `words` words of node n to `to` and leaves the forwarding word.
-addr_t move(addr_t n, addr_t to, uint32_t words) {
-  std::memmove(host(to), host(n), 4 * words);
+// From-space and to-space never overlap; most nodes are 2 or 3 words, copied
+// inline.
+inline addr_t move(addr_t n, addr_t to, uint32_t words) {
+  if (words <= 3) {
+    for (uint32_t i = 0; i < words; ++i) word(to, i) = word(n, i);
+  } else {
+    std::memcpy(host(to), host(n), 4 * words);
+  }
   word(n) = to + 1;
   return to;
 }
@@ -119,10 +129,10 @@ bool selectable(addr_t argument) {
   return args_held(w0) <= 2 || !forwarded(word(word(argument, 2)));
 }
 
-// The new address of node n, copying it if needed.
-addr_t copy_node(addr_t n) {
+// The new address of node n, copying it if needed: every kind of node.
+[[gnu::noinline]] addr_t copy_any_node(addr_t n) {
   for (;;) {
-    if (in_heap_block(n) && !in_from_space(n)) node_outside_from_space();
+    if (n >= heap_start && n < heap_end && !in_from_space(n)) node_outside_from_space();
     uint32_t w0 = word(n);
     if (forwarded(w0)) return w0 - 1;
     if (!(w0 & 2)) {
@@ -211,6 +221,25 @@ addr_t copy_node(addr_t n) {
   }
 }
 
+// The new address of node n.  Most nodes the collector meets are moved
+// already, constructors of one or two arguments in from-space, or the
+// static nodes of argumentless constructors; those take the short way here,
+// everything else copy_any_node.
+inline addr_t copy_node(addr_t n) {
+  uint32_t w0 = word(n);
+  if (in_from_space(n)) {
+    if (forwarded(w0)) return w0 - 1;
+    if (w0 & 2) {
+      uint32_t held = args_held(w0);  // 256 or more for a record
+      if (held == 2) return move(n, take_bottom(3), 3);
+      if (held == 1) return move(n, take_bottom(2), 2);
+    }
+  } else if (n < heap_start && (w0 & 2) && args_held(w0) == 0 && w0 - 2 > CHAR) {
+    return static_node(w0 - 2);
+  }
+  return copy_any_node(n);
+}
+
 inline void copy_slot(addr_t slot) { word(slot) = copy_node(word(slot)); }
 
 // Scans the node at the bottom of to-space at n; returns the address after it
@@ -284,10 +313,20 @@ CopyResult copy_live_graph() {
   std::memset(host(heap_copied_vector), 0, heap_copied_vector_size);
   from_start = heap_p1;
   from_end = heap_p1 + semi_space_size;
+  heap_start = heap_p;
+  heap_end = heap_p + uint32_t(heap_size);
   bottom = heap_p2;
   top = to_end = heap_p2 + semi_space_size;
   for_each_root(copy_slot);
-  for (addr_t scan = heap_p2; scan < bottom;) scan = scan_node(scan);
+  for (addr_t scan = heap_p2; scan < bottom;) {
+    // The nodes that the scan reaches next are mostly not in the cache yet:
+    // ask for them a few nodes ahead.
+    if (scan + kPrefetchDistance + 8 < bottom) {
+      __builtin_prefetch(host(word(scan + kPrefetchDistance + 4)));
+      __builtin_prefetch(host(word(scan + kPrefetchDistance + 8)));
+    }
+    scan = scan_node(scan);
+  }
   return {bottom, top};
 }
 

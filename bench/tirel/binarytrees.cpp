@@ -125,11 +125,12 @@ struct Module {
 
 int32_t max_depth = 20;
 
-void print_check(const char *before, int32_t count, const char *middle, int32_t depth, int32_t check) {
-  if (count >= 0) w_print_int(count);
-  w_print_string(before);
+// Prints "<what> of depth <depth>\t check: <check>" and a new line.
+void print_line(const char *what, int32_t depth, int32_t check) {
+  w_print_string(what);
+  w_print_string(" of depth ");
   w_print_int(depth);
-  w_print_string(middle);
+  w_print_string("\t check: ");
   w_print_int(check);
   w_print_char('\n');
 }
@@ -141,7 +142,7 @@ void start() {
   B0 = m + 1;
   s_make();
   s_check();
-  print_check("stretch tree of depth ", -1, "\t check: ", m + 1, B0);
+  print_line("stretch tree", m + 1, B0);
 
   push_a(create_node());
   B0 = m;
@@ -154,12 +155,13 @@ void start() {
     B1 = d;
     B0 = iterations;
     s_checks();
-    print_check("\t trees of depth ", iterations, "\t check: ", d, B0);
+    w_print_int(iterations);
+    print_line("\t trees", d, B0);
   }
 
   A0 = pop_a();
   s_check();
-  print_check("long lived tree of depth ", -1, "\t check: ", m, B0);
+  print_line("long lived tree", m, B0);
   A0 = make_int(B0);
   _driver();
 }

@@ -11,15 +11,12 @@
 // nfib is strict in n and returns an Int, so the recursion runs in the
 // strict entry on unboxed integers (argument and result in B0).  The node,
 // eval-args and lazy entries are there as for every function; the start rule
-// evaluates the closure `nfib 40` through its node entry.
-//
-// The start rule prints the result itself with the console functions and
-// hands it to _driver; run it with -nr so that _driver only evaluates it.
-// The program's own argument, after the run-time options, replaces 40.
+// hands the closure `nfib 40` to _driver, which evaluates it through its
+// node entry and prints the result.  The program's own argument, after the
+// run-time options, replaces 40.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
-#include "tirel/console.h"
 
 using namespace tirel;
 
@@ -79,10 +76,7 @@ struct Module {
 int32_t argument = 40;
 
 void start() {
-  addr_t value = eval(make_closure(n_nfib, {make_int(argument)}));
-  w_print_int(sword(value + 4));
-  w_print_char('\n');
-  A0 = value;
+  A0 = make_closure(n_nfib, {make_int(argument)});
   _driver();
 }
 

@@ -42,13 +42,11 @@
 // (unboxed Ints in B1/B0, nodes in A1/A0; a constructor result fills the root
 // on the A stack and returns it in A0), lazy entry and descriptor.
 //
-// The start rule prints the result itself with the console functions and
-// hands it to _driver (run with -nr).  The program's own argument, after the
-// run-time options, replaces 12.
+// The start rule hands the result to _driver, which prints it.  The
+// program's own argument, after the run-time options, replaces 12.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
-#include "tirel/console.h"
 
 using namespace tirel;
 
@@ -310,8 +308,6 @@ void start() {
   s_queens();
   B0 = 0;
   s_len();
-  w_print_int(B0);
-  w_print_char('\n');
   A0 = make_int(B0);
   _driver();
 }

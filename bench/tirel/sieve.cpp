@@ -34,13 +34,11 @@
 // evaluated values.  A self tail call is a loop; the result of a rule that
 // is a constructor is written into the root, not allocated.
 //
-// The start rule prints the result itself with the console functions and
-// hands it to _driver (run with -nr).  The program's own argument, after the
-// run-time options, replaces 10000.
+// The start rule hands the result to _driver, which prints it.  The
+// program's own argument, after the run-time options, replaces 10000.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
-#include "tirel/console.h"
 
 using namespace tirel;
 
@@ -270,8 +268,6 @@ void start() {
   s_sieve();
   B0 = count - 1;
   s_nth();
-  w_print_int(B0);
-  w_print_char('\n');
   A0 = make_int(B0);
   _driver();
 }
