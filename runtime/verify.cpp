@@ -12,10 +12,12 @@
 namespace tirel {
 namespace {
 
-// One bit per word of the static data region: set for every descriptor.
+// One bit per word of the static data laid out so far: set for every
+// descriptor.  Static data grows from the region's start, so the vector
+// grows with it and stays as small as the data.
 std::mutex descriptors_mutex;
 std::vector<bool> &descriptor_bits() {
-  static std::vector<bool> bits((kCodeBase - kStaticBase) / 4);
+  static std::vector<bool> bits;
   return bits;
 }
 
@@ -122,7 +124,10 @@ class Walker {
 
 void note_descriptor(addr_t d) {
   std::lock_guard<std::mutex> lock(descriptors_mutex);
-  descriptor_bits()[(d - kStaticBase) / 4] = true;
+  std::vector<bool> &bits = descriptor_bits();
+  uint32_t index = (d - kStaticBase) / 4;
+  if (index >= bits.size()) bits.resize(index + 1);
+  bits[index] = true;
 }
 
 bool is_descriptor_word(uint32_t p) {
@@ -130,7 +135,8 @@ bool is_descriptor_word(uint32_t p) {
   addr_t d = is_record_word(p) ? p - 2 : descriptor_of(p);
   if (!in_static_data(d)) return false;
   std::lock_guard<std::mutex> lock(descriptors_mutex);
-  return descriptor_bits()[(d - kStaticBase) / 4];
+  uint32_t index = (d - kStaticBase) / 4;
+  return index < descriptor_bits().size() && descriptor_bits()[index];
 }
 
 void verify_start_run() {

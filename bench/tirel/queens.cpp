@@ -121,9 +121,9 @@ void s_place() {
     A0 = root;
     return;
   }
-  push_a(list);
-  addr_t at = allocate(int_words(n) + 3);
-  list = pop_a();
+  A0 = list;
+  addr_t at = allocate(int_words(n) + 3, 1);
+  list = A0;
   addr_t boxed_n = store_int(at, n);
   addr_t rest = at;
   word(rest, 0) = n_place;
@@ -138,9 +138,9 @@ void s_place() {
 
 // Eval-args entry: A1 = n, A0 = the list, the root on the A stack.
 void ea_place() {
-  push_a(A0);
-  int32_t n = sword(eval(A1) + 4);
-  A0 = eval(pop_a());
+  addr_t list = A0;
+  int32_t n = sword(eval_keeping(A1, list) + 4);
+  A0 = eval(list);
   B0 = n;
   [[clang::musttail]] return s_place();
 }
@@ -203,9 +203,9 @@ void s_try() {
 
 // Eval-args entry: A1 = n, A0 = x, the A stack: the root, rest, y (on top).
 void ea_try() {
-  push_a(A0);
-  int32_t n = sword(eval(A1) + 4);
-  int32_t x = sword(eval(pop_a()) + 4);
+  addr_t x_node = A0;
+  int32_t n = sword(eval_keeping(A1, x_node) + 4);
+  int32_t x = sword(eval(x_node) + 4);
   B1 = n;
   B0 = x;
   A1 = pop_a();
@@ -235,15 +235,13 @@ void s_safe() {
       B0 = 1;
       return;
     }
-    push_a(list);
-    int32_t q = sword(eval(word(list, 1)) + 4);
+    int32_t q = sword(eval_keeping(word(list, 1), list) + 4);
     if (x == q || x == q + d || x == q - d) {
-      pop_a();
       B0 = 0;
       return;
     }
     ++d;
-    list = eval(word(pop_a(), 2));
+    list = eval(word(list, 2));
   }
 }
 

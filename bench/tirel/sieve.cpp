@@ -142,11 +142,11 @@ void s_filter() {
       A0 = root;
       return;
     }
-    push_a(list);
-    int32_t x = sword(eval(word(list, 1)) + 4);
+    int32_t x = sword(eval_keeping(word(list, 1), list) + 4);
     if (x % p != 0) {
-      addr_t at = allocate(int_words(p) + 3);
-      list = pop_a();
+      A0 = list;
+      addr_t at = allocate(int_words(p) + 3, 1);
+      list = A0;
       addr_t boxed_p = store_int(at, p);
       addr_t rest = at;
       word(rest, 0) = n_filter;
@@ -157,15 +157,15 @@ void s_filter() {
       A0 = root;
       return;
     }
-    list = eval(word(pop_a(), 2));
+    list = eval(word(list, 2));
   }
 }
 
 // Eval-args entry: A1 = p, A0 = the list, the root on the A stack.
 void ea_filter() {
-  push_a(A0);
-  int32_t p = sword(eval(A1) + 4);
-  addr_t list = eval(pop_a());
+  addr_t list = A0;
+  int32_t p = sword(eval_keeping(A1, list) + 4);
+  list = eval(list);
   B0 = p;
   A0 = list;
   [[clang::musttail]] return s_filter();
@@ -191,9 +191,9 @@ void s_sieve() {
     A0 = root;
     return;
   }
-  push_a(list);
-  addr_t filtered = allocate(6);
-  list = pop_a();
+  A0 = list;
+  addr_t filtered = allocate(6, 1);
+  list = A0;
   word(filtered, 0) = n_filter;
   word(filtered, 1) = word(list, 1);
   word(filtered, 2) = word(list, 2);

@@ -153,6 +153,17 @@ inline addr_t eval(addr_t n) {
   return A0;
 }
 
+// Evaluates node n as eval() does while the caller still needs the node
+// `kept`: kept goes on the A stack only when n has to be entered, and holds
+// its (possibly moved) address afterwards.
+inline addr_t eval_keeping(addr_t n, addr_t &kept) {
+  if (in_hnf(n)) return n;
+  push_a(kept);
+  addr_t value = eval(n);
+  kept = pop_a();
+  return value;
+}
+
 // ---------------------------------------------------------------------------
 // Allocation with the limit test.  `live` tells which node registers the
 // collect_ entry must keep: 0 none, 1 A0, 2 A0 and A1.
