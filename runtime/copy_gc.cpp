@@ -38,7 +38,7 @@ inline addr_t take_bottom(uint32_t words) {
   return a;
 }
 
-addr_t take_top(uint32_t words) {
+inline addr_t take_top(uint32_t words) {
   if (top - bottom < 4 * words) to_space_full();
   top -= 4 * words;
   return top;
@@ -71,10 +71,10 @@ inline void mark_block_copied(addr_t block) {
 }
 
 // Moves `words` words of node n to `to` and leaves the forwarding word.
-// From-space and to-space never overlap; most nodes are 2 or 3 words, copied
+// From-space and to-space never overlap; most nodes are 2 to 4 words, copied
 // inline.
 inline addr_t move(addr_t n, addr_t to, uint32_t words) {
-  if (words <= 3) {
+  if (words <= 4) {
     for (uint32_t i = 0; i < words; ++i) word(to, i) = word(n, i);
   } else {
     std::memcpy(host(to), host(n), 4 * words);
@@ -222,9 +222,10 @@ bool selectable(addr_t argument) {
 }
 
 // The new address of node n.  Most nodes the collector meets are moved
-// already, constructors of one or two arguments in from-space, or the
-// static nodes of argumentless constructors; those take the short way here,
-// everything else copy_any_node.
+// already, constructors of one or two arguments, closures of one to three
+// arguments and Int nodes in from-space, or the static nodes of
+// argumentless constructors; those take the short way here, everything
+// else copy_any_node.
 inline addr_t copy_node(addr_t n) {
   uint32_t w0 = word(n);
   if (in_from_space(n)) {
@@ -233,6 +234,11 @@ inline addr_t copy_node(addr_t n) {
       uint32_t held = args_held(w0);  // 256 or more for a record
       if (held == 2) return move(n, take_bottom(3), 3);
       if (held == 1) return move(n, take_bottom(2), 2);
+      if (w0 == INT + 2 && word(n, 1) > 32) return move(n, take_top(2), 2);
+    } else {
+      int32_t arity = code_arity(w0);
+      if (arity == 1 || arity == 2) return move(n, take_bottom(3), 3);
+      if (arity == 3) return move(n, take_bottom(4), 4);
     }
   } else if (n < heap_start && (w0 & 2) && args_held(w0) == 0 && w0 - 2 > CHAR) {
     return static_node(w0 - 2);
