@@ -28,7 +28,7 @@ benchmarks=(
   "nfib 40 256k"
   "sieve 10000 2m"
   "queens 12 256k"
-  "binarytrees 20 256m -nr"
+  "binarytrees 20 128m -nr"
 )
 
 # --- Build -------------------------------------------------------------------
@@ -70,51 +70,69 @@ fi
 
 measure="$build/bench/bench_measure"
 
-# Runs one version: prints "WALL CPU PEAK_KB" and leaves its output (carriage
-# returns dropped) in $work/NAME.VERSION.out.
-run_version() {
-  local name="$1" version="$2"
-  shift 2
-  local figures
-  figures="$("$measure" "$runs" "$work/$name.$version.raw" "$@")"
-  tr -d '\r' <"$work/$name.$version.raw" >"$work/$name.$version.out"
-  echo "$figures"
+# Sets `command` to the command line of one version of a benchmark.
+set_command() {
+  local version="$1" name="$2" argument="$3" heap="$4"
+  shift 4
+  case "$version" in
+    ours) command=("$build/bench/bench_tirel_$name" -h "$heap" "$@" "$argument") ;;
+    native) command=("$build/bench/bench_native_$name" "$argument") ;;
+    ghc) command=("$work/ghc_$name" "$argument") ;;
+  esac
 }
+
+# The median of the numbers on standard input.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The median of column `column` (1 wall, 2 processor time, 3 peak KB) of a
+# version's figures.
+figure() { cut -d' ' -f"$3" "$work/$1.$2.figures" | median; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
+versions=(ours native)
+[ "$have_ghc" = yes ] && versions+=(ghc)
+
 echo "Benchmarks, median of $runs runs; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg) at the start"
 [ -n "$ghc_version" ] && echo "GHC $ghc_version -O2; clang++ $(clang++ -dumpversion) -O3 (Release) for ours and native"
 echo
-header="| program | heap (ours) | ours s | native s | GHC s | ours/native | ours/GHC | ours MB | native MB | GHC MB | ours/GHC memory | wall s ours / native / GHC |"
-echo "$header"
+echo "| program | heap (ours) | ours s | native s | GHC s | ours/native | ours/GHC | ours MB | native MB | GHC MB | ours/GHC memory | wall s ours / native / GHC |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 failed=0
 for b in "${benchmarks[@]}"; do
   set -- $b
   name="$1" argument="$2" heap="$3"
-  shift 3
-  figures="$(run_version "$name" ours "$build/bench/bench_tirel_$name" -h "$heap" "$@" "$argument")"
-  read -r ours_wall ours_cpu ours_kb <<<"$figures"
-  figures="$(run_version "$name" native "$build/bench/bench_native_$name" "$argument")"
-  read -r native_wall native_cpu native_kb <<<"$figures"
-  ghc_wall=- ghc_cpu=- ghc_kb=0
-  if [ "$have_ghc" = yes ]; then
-    figures="$(run_version "$name" ghc "$work/ghc_$name" "$argument")"
-    read -r ghc_wall ghc_cpu ghc_kb <<<"$figures"
-  fi
-  for other in native ghc; do
-    [ -f "$work/$name.$other.out" ] || continue
-    [ "$other" = ghc ] && [ "$have_ghc" != yes ] && continue
-    if ! cmp -s "$work/$name.ours.out" "$work/$name.$other.out"; then
-      echo "$name: ours and $other print different results:" >&2
-      diff "$work/$name.ours.out" "$work/$name.$other.out" >&2 || true
+  # The versions take turns, one run each per round, so that a change in
+  # the machine's load falls on all of them alike.
+  for version in "${versions[@]}"; do : >"$work/$name.$version.figures"; done
+  for ((round = 1; round <= runs; round++)); do
+    for version in "${versions[@]}"; do
+      set_command "$version" "$@"
+      output=/dev/null
+      [ "$round" -eq 1 ] && output="$work/$name.$version.raw"
+      "$measure" 1 "$output" "${command[@]}" >>"$work/$name.$version.figures"
+    done
+  done
+  for version in "${versions[@]}"; do
+    tr -d '\r' <"$work/$name.$version.raw" >"$work/$name.$version.out"
+    [ "$version" = ours ] && continue
+    if ! cmp -s "$work/$name.ours.out" "$work/$name.$version.out"; then
+      echo "$name: ours and $version print different results:" >&2
+      diff "$work/$name.ours.out" "$work/$name.$version.out" >&2 || true
       failed=1
     fi
   done
-  ghc_mb=-
-  [ "$have_ghc" = yes ] && ghc_mb="$(megabytes "$ghc_kb")"
-  echo "| $name $argument | $heap | $ours_cpu | $native_cpu | $ghc_cpu | $(ratio "$ours_cpu" "$native_cpu") | $(ratio "$ours_cpu" "$ghc_cpu") | $(megabytes "$ours_kb") | $(megabytes "$native_kb") | $ghc_mb | $(ratio "$ours_kb" "$ghc_kb") | $ours_wall / $native_wall / $ghc_wall |"
+  ours_cpu="$(figure "$name" ours 2)" native_cpu="$(figure "$name" native 2)"
+  ours_kb="$(figure "$name" ours 3)" native_kb="$(figure "$name" native 3)"
+  walls="$(figure "$name" ours 1) / $(figure "$name" native 1)"
+  ghc_cpu=- ghc_kb=0 ghc_mb=-
+  if [ "$have_ghc" = yes ]; then
+    ghc_cpu="$(figure "$name" ghc 2)" ghc_kb="$(figure "$name" ghc 3)"
+    ghc_mb="$(megabytes "$ghc_kb")"
+    walls="$walls / $(figure "$name" ghc 1)"
+  fi
+  echo "| $name $argument | $heap | $ours_cpu | $native_cpu | $ghc_cpu | $(ratio "$ours_cpu" "$native_cpu") | $(ratio "$ours_cpu" "$ghc_cpu") | $(megabytes "$ours_kb") | $(megabytes "$native_kb") | $ghc_mb | $(ratio "$ours_kb" "$ghc_kb") | $walls |"
 done
 exit "$failed"
