@@ -122,6 +122,8 @@ void block_free(addr_t block) {
   (*free_ranges)[block] = span;
 }
 
+void image_advise_huge_pages(addr_t a, uint32_t bytes) { madvise(image_base + a, bytes, MADV_HUGEPAGE); }
+
 void image_protect(addr_t a, uint32_t bytes, bool accessible) {
   if (mprotect(image_base + a, bytes, accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
     image_fatal("mprotect failed");

@@ -43,6 +43,8 @@ addr_t block_alloc(uint64_t bytes);
 void block_free(addr_t block);
 // Size in bytes that block_alloc granted (a multiple of the page size).
 uint32_t block_size(addr_t block);
+// Asks for huge pages for [a, a + bytes): fewer faults and TLB misses.
+void image_advise_huge_pages(addr_t a, uint32_t bytes);
 // Makes [a, a + bytes) inaccessible or accessible again (page-aligned).
 void image_protect(addr_t a, uint32_t bytes, bool accessible);
 

@@ -23,6 +23,9 @@ namespace {
 constexpr size_t kHostStackSize = size_t(1) << 30;
 constexpr size_t kHostStackReserve = size_t(16) << 20;
 constexpr size_t kHostStackSmallPages = size_t(8) << 20;
+// Heaps from this size on ask for huge pages; smaller ones keep small pages,
+// so that a small heap's untouched part costs no memory.
+constexpr uint32_t kHugePageHeap = 32u << 20;
 constexpr uint32_t kBcStackSize = 16u << 20;
 // Slack beyond stack_size, for the registers the collect_ entries push
 // before they check the A stack.
@@ -172,6 +175,7 @@ bool allocate_heap_and_stacks() {
   heap_size = int32_t(size);
   heap_mbp = allocate_memory(size + 7);
   if (!heap_mbp) return false;
+  if (size >= kHugePageHeap) image_advise_huge_pages(heap_mbp, size);
   heap_p = heap_p1 = (heap_mbp + 3) & ~3u;
   semi_space_size = 64 * heap_size_129;
   heap_copied_vector = heap_p1 + semi_space_size;
