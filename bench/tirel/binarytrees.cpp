@@ -36,23 +36,17 @@
 // the run-time options, replaces the maximum depth 20.
 #include <cstdlib>
 
-#include "tirel/compiled.hpp"
+#include "compiled_support.h"
 #include "tirel/console.h"
 
 using namespace tirel;
+using namespace tirel::bench;
 
 namespace {
 
 addr_t d_Nil, d_Node;
 
 inline addr_t nil() { return static_node(d_Nil); }
-
-// An empty node for a strict call to fill (a black hole until then).
-inline addr_t create_node() {
-  addr_t n = allocate(3);
-  word(n, 0) = _reserve;
-  return n;
-}
 
 // Strict entry of make: B0 = d; the A stack holds the root, which is filled
 // with the tree, popped and returned in A0.

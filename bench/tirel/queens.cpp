@@ -46,47 +46,18 @@
 // program's own argument, after the run-time options, replaces 12.
 #include <cstdlib>
 
-#include "tirel/compiled.hpp"
+#include "compiled_support.h"
 
 using namespace tirel;
+using namespace tirel::bench;
 
 namespace {
 
 addr_t d_place, n_place, d_try, n_try;
 
-void s_queens();
 void s_place();
 void s_try();
 void s_safe();
-void s_len();
-
-inline bool is_nil(addr_t list) { return word(list, 0) == hnf_word(_Nil, 0); }
-inline void fill_cons(addr_t root, addr_t head, addr_t tail) {
-  word(root, 0) = hnf_word(_Cons, 2);
-  word(root, 1) = head;
-  word(root, 2) = tail;
-}
-inline void fill_nil(addr_t root) { word(root, 0) = hnf_word(_Nil, 0); }
-inline addr_t nil() { return static_node(_Nil); }
-
-// Words of an Int node for v in a bump (0 for the shared small integers),
-// and the node stored there.
-inline uint32_t int_words(int32_t v) { return v >= 0 && v <= 32 ? 0 : 2; }
-inline addr_t store_int(addr_t &at, int32_t v) {
-  if (v >= 0 && v <= 32) return small_integers + 8 * uint32_t(v);
-  addr_t n = at;
-  word(n, 0) = INT + 2;
-  sword(n + 4) = v;
-  at += 8;
-  return n;
-}
-
-// An empty node for a strict call to fill (a black hole until then).
-inline addr_t create_node() {
-  addr_t n = allocate(3);
-  word(n, 0) = _reserve;
-  return n;
-}
 
 // --- queens ------------------------------------------------------------------
 
@@ -258,20 +229,8 @@ void s_len() {
   B0 = n;
 }
 
-// Lazy entries of the functions of two and four arguments: the value of the
-// full application, in a new root.
-template <void (*EvalArgs)()>
-void lazy_entry_2() {
-  push_a(word(A1, 1));
-  push_a(A0);
-  addr_t root = create_node();
-  A0 = pop_a();
-  A1 = pop_a();
-  push_a(root);
-  EvalArgs();
-}
-
-// A1 = the partial application holding n, x, y; A0 = rest.
+// Lazy entry of try: A1 = the partial application holding n, x, y;
+// A0 = rest.
 void l_try() {
   addr_t partial = A1;
   push_a(A0);

@@ -38,66 +38,15 @@
 // program's own argument, after the run-time options, replaces 10000.
 #include <cstdlib>
 
-#include "tirel/compiled.hpp"
+#include "compiled_support.h"
 
 using namespace tirel;
+using namespace tirel::bench;
 
 namespace {
 
 addr_t module_name, rule_nth;
 addr_t d_from, n_from, d_filter, n_filter, d_sieve, n_sieve;
-
-void s_from();
-void s_filter();
-void s_sieve();
-void s_nth();
-
-inline void fill_cons(addr_t root, addr_t head, addr_t tail) {
-  word(root, 0) = hnf_word(_Cons, 2);
-  word(root, 1) = head;
-  word(root, 2) = tail;
-}
-inline void fill_nil(addr_t root) { word(root, 0) = hnf_word(_Nil, 0); }
-
-// Words of an Int node for v in a bump (0 for the shared small integers),
-// and the node stored there.
-inline uint32_t int_words(int32_t v) { return v >= 0 && v <= 32 ? 0 : 2; }
-inline addr_t store_int(addr_t &at, int32_t v) {
-  if (v >= 0 && v <= 32) return small_integers + 8 * uint32_t(v);
-  addr_t n = at;
-  word(n, 0) = INT + 2;
-  sword(n + 4) = v;
-  at += 8;
-  return n;
-}
-
-// An empty node for a strict call to fill (a black hole until then).
-inline addr_t create_node() {
-  addr_t n = allocate(3);
-  word(n, 0) = _reserve;
-  return n;
-}
-
-// Lazy entries of the one- and two-argument functions: the value of the
-// full application, in a new root.
-template <void (*EvalArgs)()>
-void lazy_entry_1() {
-  push_a(A0);
-  addr_t root = create_node();
-  A1 = pop_a();
-  A0 = root;
-  EvalArgs();
-}
-template <void (*EvalArgs)()>
-void lazy_entry_2() {
-  push_a(word(A1, 1));
-  push_a(A0);
-  addr_t root = create_node();
-  A0 = pop_a();
-  A1 = pop_a();
-  push_a(root);
-  EvalArgs();
-}
 
 // --- from --------------------------------------------------------------------
 
