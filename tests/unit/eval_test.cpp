@@ -192,6 +192,77 @@ TEST(Eval, EvalFillEvaluatesIntoTheRoot) {
   EXPECT_EQ(r.err, "");
 }
 
+// A closure of arity 0 whose node entry collects before it fills its node
+// with the Int 5; its update stub is eval_fill.
+void collect_then_five() {
+  push_a(A0);
+  collect_0();
+  addr_t node = pop_a();
+  word(node, 0) = INT + 2;
+  sword(node + 4) = 5;
+  A0 = node;
+}
+addr_t collecting_closure() {
+  static addr_t code = make_code(collect_then_five, 0);
+  return make_closure(code, {});
+}
+
+TEST(Eval, UpdateStubComputesTheValueIntoTheRoot) {
+  // Through eval_fill (the closure is evaluated in place, then copied) and
+  // through eval_upd_2 with add's eval-args entry (the closure becomes an
+  // indirection to the root).
+  RunOutput r = run_checked([] {
+    for (bool through_fill : {true, false}) {
+      addr_t closure = through_fill ? collecting_closure()
+                                    : make_closure(sample().n_add, {make_int(20), make_int(30)});  // static Ints
+      push_a(closure);
+      addr_t root = make_closure(_reserve, {});
+      push_a(root);
+      A1 = a_slot(1);
+      A0 = root;
+      enter_update_stub();
+      root = pop_a();
+      closure = pop_a();
+      EXPECT_EQ(A0, root);
+      EXPECT_EQ(word(root, 0), INT + 2);
+      EXPECT_EQ(int_value(root), through_fill ? 5 : 50);
+      if (through_fill) {
+        EXPECT_EQ(word(closure, 0), INT + 2);
+      } else {
+        EXPECT_EQ(word(closure, 0), _indirection);
+        EXPECT_EQ(word(closure, 1), root);
+      }
+    }
+  });
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Eval, EvalKeepingProtectsTheKeptNodeOnlyWhenItEnters) {
+  RunOutput r = run_checked([] {
+    // In HNF: nothing is entered and nothing goes on the A stack.
+    addr_t kept = make_int(1234);
+    addr_t before = kept;
+    addr_t stack_before = asp;
+    addr_t value = eval_keeping(small_integers + 8, kept);
+    EXPECT_EQ(value, small_integers + 8);
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(asp, stack_before);
+
+    // A closure that collects: the kept node moves and `kept` follows it.
+    push_a(kept);
+    addr_t closure = collecting_closure();
+    kept = pop_a();
+    before = kept;
+    value = eval_keeping(closure, kept);
+    EXPECT_EQ(int_value(value), 5);
+    EXPECT_NE(kept, before);
+    EXPECT_EQ(word(kept, 0), INT + 2);
+    EXPECT_EQ(int_value(kept), 1234);
+    EXPECT_EQ(asp, stack_before);
+  });
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(Eval, CycleInSpine) {
   // x = strict_id x: the node is entered again while black-holed.
   RunOutput r = run_machine([] {
