@@ -26,10 +26,11 @@ namespace tirel {
 constexpr uint32_t kCodeRecordMark = 0xC0DE5EC7;
 constexpr uint32_t kMaxRoutines = 1 << 16;
 
-
 // Index of a host routine in the routine table (registered on first use).
 uint32_t routine_index(Routine r);
 
+// Fields of a code record; routine_table is declared with the compiled-code
+// helpers, which dispatch through it inline.
 inline Routine code_routine(addr_t code) { return routine_table[word(code)]; }
 inline int32_t code_arity(addr_t code) { return sword(code - 4); }
 inline addr_t code_descriptor(addr_t code) { return word(code - 8); }
