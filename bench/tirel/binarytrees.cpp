@@ -46,7 +46,8 @@ namespace {
 
 addr_t d_Nil, d_Node;
 
-inline addr_t nil() { return static_node(d_Nil); }
+// The Tree constructor Nil (the module's own, not the list's).
+inline addr_t tree_nil() { return static_node(d_Nil); }
 
 // Strict entry of make: B0 = d; the A stack holds the root, which is filled
 // with the tree, popped and returned in A0.
@@ -56,8 +57,8 @@ void s_make() {
   if (d == 0) {
     addr_t root = pop_a();
     word(root, 0) = hnf_word(d_Node, 2);
-    word(root, 1) = nil();
-    word(root, 2) = nil();
+    word(root, 1) = tree_nil();
+    word(root, 2) = tree_nil();
     A0 = root;
     return;
   }
