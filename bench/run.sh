@@ -11,8 +11,8 @@
 # with apt-get when it is missing, and its columns stay empty if that fails.
 #
 # Times are processor time (user + system) of the whole process: on a
-# machine shared with other work they vary far less than wall-clock time,
-# which is shown as well.  Memory is the peak resident set size.
+# machine shared with other work they vary less than wall-clock time, which
+# is shown as well.  Memory is the peak resident set size.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-5}"
