@@ -105,12 +105,6 @@ void ea_bottomUp() {
   fill_root_with_result();
 }
 
-void node_bottomUp() {
-  A1 = word(A0, 1);
-  word(A0, 0) = _reserve;
-  [[clang::musttail]] return ea_bottomUp();
-}
-
 // A1 = `bottomUp` holding no arguments, A0 = d.
 void l_bottomUp() {
   B0 = int_value(eval(A0));
@@ -142,12 +136,6 @@ void ea_check() {
   A0 = eval(A1);
   s_check();
   fill_root_with_int();
-}
-
-void node_check() {
-  A1 = word(A0, 1);
-  word(A0, 0) = _reserve;
-  [[clang::musttail]] return ea_check();
 }
 
 // A1 = `check` holding no arguments, A0 = the tree.
@@ -193,16 +181,6 @@ void ea_sumChecks() {
   push_a(acc);
   sumChecks_of_stack();
   fill_root_with_int();
-}
-
-void node_sumChecks() {
-  addr_t node = A0;
-  push_a(node);
-  push_a(word(node, 3));
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_sumChecks();
 }
 
 // A1 = `sumChecks i d`, A0 = acc.
@@ -266,16 +244,6 @@ void ea_depths() {
   fill_root_with_result();
 }
 
-void node_depths() {
-  addr_t node = A0;
-  push_a(node);
-  push_a(word(node, 3));
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_depths();
-}
-
 // A1 = `depths d maxDepth`, A0 = last.
 void l_depths() {
   addr_t partial = A1;
@@ -317,12 +285,6 @@ void ea_binarytrees() {
   fill_root_with_result();
 }
 
-void node_binarytrees() {
-  A1 = word(A0, 1);
-  word(A0, 0) = _reserve;
-  [[clang::musttail]] return ea_binarytrees();
-}
-
 // A1 = `binarytrees` holding no arguments, A0 = n.
 void l_binarytrees() {
   B0 = int_value(eval(A0));
@@ -343,11 +305,11 @@ struct Module {
     d_sumChecks = define_descriptor("sumChecks", 3, make_code(l_sumChecks, 0));
     d_depths = define_descriptor("depths", 3, make_code(l_depths, 0));
     d_binarytrees = define_descriptor("binarytrees", 1, make_code(l_binarytrees, 0));
-    n_bottomUp = make_code(node_bottomUp, 1, d_bottomUp, eval_upd_routine(1), ea_bottomUp);
-    n_check = make_code(node_check, 1, d_check, eval_upd_routine(1), ea_check);
-    n_sumChecks = make_code(node_sumChecks, 3, d_sumChecks, eval_upd_routine(3), ea_sumChecks);
-    n_depths = make_code(node_depths, 3, d_depths, eval_upd_routine(3), ea_depths);
-    n_binarytrees = make_code(node_binarytrees, 1, d_binarytrees, eval_upd_routine(1), ea_binarytrees);
+    n_bottomUp = make_code(node_entry<1, ea_bottomUp>, 1, d_bottomUp, eval_upd_routine(1), ea_bottomUp);
+    n_check = make_code(node_entry<1, ea_check>, 1, d_check, eval_upd_routine(1), ea_check);
+    n_sumChecks = make_code(node_entry<3, ea_sumChecks>, 3, d_sumChecks, eval_upd_routine(3), ea_sumChecks);
+    n_depths = make_code(node_entry<3, ea_depths>, 3, d_depths, eval_upd_routine(3), ea_depths);
+    n_binarytrees = make_code(node_entry<1, ea_binarytrees>, 1, d_binarytrees, eval_upd_routine(1), ea_binarytrees);
   }
 } module;
 

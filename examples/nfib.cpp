@@ -52,14 +52,6 @@ void ea_nfib() {
   A0 = root;
 }
 
-// Node entry: A0 = a closure `nfib n`.
-void node_nfib() {
-  addr_t node = A0;
-  A1 = word(node, 1);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_nfib();
-}
-
 // Lazy entry: A1 = the partial application holding no arguments, A0 = n.
 void l_nfib() {
   addr_t n = eval(A0);
@@ -71,7 +63,7 @@ void l_nfib() {
 struct Module {
   Module() {
     d_nfib = define_descriptor("nfib", 1, make_code(l_nfib, 0));
-    n_nfib = make_code(node_nfib, 1, d_nfib, eval_upd_routine(1), ea_nfib);
+    n_nfib = make_code(node_entry<1, ea_nfib>, 1, d_nfib, eval_upd_routine(1), ea_nfib);
   }
 } module;
 

@@ -75,12 +75,6 @@ void ea_from() {
   fill_root_with_result();
 }
 
-void node_from() {
-  A1 = word(A0, 1);
-  word(A0, 0) = _reserve;
-  [[clang::musttail]] return ea_from();
-}
-
 // A1 = `from` holding no arguments, A0 = n.
 void l_from() {
   B0 = int_value(eval(A0));
@@ -126,15 +120,6 @@ void ea_filter() {
   fill_root_with_result();
 }
 
-void node_filter() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_filter();
-}
-
 // A1 = `filter f`, A0 = the list.
 void l_filter() {
   push_a(word(A1, 1));
@@ -171,15 +156,6 @@ void ea_notMultiple() {
   A0 = root;
 }
 
-void node_notMultiple() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_notMultiple();
-}
-
 // A1 = `notMultiple p`, A0 = x.
 void l_notMultiple() {
   push_a(word(A1, 1));
@@ -214,12 +190,6 @@ void ea_sieve() {
   A0 = eval(A1);
   s_sieve();
   fill_root_with_result();
-}
-
-void node_sieve() {
-  A1 = word(A0, 1);
-  word(A0, 0) = _reserve;
-  [[clang::musttail]] return ea_sieve();
 }
 
 // A1 = `sieve` holding no arguments, A0 = the list.
@@ -260,15 +230,6 @@ void ea_take() {
   fill_root_with_result();
 }
 
-void node_take() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_take();
-}
-
 // A1 = `take n`, A0 = the list.
 void l_take() {
   push_a(A0);
@@ -288,11 +249,11 @@ struct Module {
     d_notMultiple = define_descriptor("notMultiple", 2, make_code(l_notMultiple, 0));
     d_sieve = define_descriptor("sieve", 1, make_code(l_sieve, 0));
     d_take = define_descriptor("take", 2, make_code(l_take, 0));
-    n_from = make_code(node_from, 1, d_from, eval_upd_routine(1), ea_from);
-    n_filter = make_code(node_filter, 2, d_filter, eval_upd_routine(2), ea_filter);
-    n_notMultiple = make_code(node_notMultiple, 2, d_notMultiple, eval_upd_routine(2), ea_notMultiple);
-    n_sieve = make_code(node_sieve, 1, d_sieve, eval_upd_routine(1), ea_sieve);
-    n_take = make_code(node_take, 2, d_take, eval_upd_routine(2), ea_take);
+    n_from = make_code(node_entry<1, ea_from>, 1, d_from, eval_upd_routine(1), ea_from);
+    n_filter = make_code(node_entry<2, ea_filter>, 2, d_filter, eval_upd_routine(2), ea_filter);
+    n_notMultiple = make_code(node_entry<2, ea_notMultiple>, 2, d_notMultiple, eval_upd_routine(2), ea_notMultiple);
+    n_sieve = make_code(node_entry<1, ea_sieve>, 1, d_sieve, eval_upd_routine(1), ea_sieve);
+    n_take = make_code(node_entry<2, ea_take>, 2, d_take, eval_upd_routine(2), ea_take);
   }
 } module;
 

@@ -32,31 +32,12 @@ addr_t tuple_component(addr_t tuple, int k) {
 
 // --- AP ---------------------------------------------------------------------
 
-void node_AP() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return e__system__eaAP();
-}
-
 [[noreturn]] void lazy_AP() {
   write_out("Error: lazy entry of AP entered");
   halt();
 }
 
 // --- if ---------------------------------------------------------------------
-
-void node_if() {
-  addr_t node = A0;
-  push_a(node);
-  push_a(word(node, 3));
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return e__system__eaif();
-}
 
 // A1: the partial application `if c t`; A0: e.
 void lazy_if() {
@@ -134,9 +115,9 @@ const Routine selector_eval_args[6] = {ea__S_P1, ea__S_P2, ea__S_P3, ea__S_P4, e
 }  // namespace
 
 void define_system_codes() {
-  e__system__nAP = make_code(node_AP, 2, 0, eval_upd_2, e__system__eaAP);
+  e__system__nAP = make_code(node_entry<2, e__system__eaAP>, 2, 0, eval_upd_2, e__system__eaAP);
   e__system__lAP = make_code(lazy_AP, 0);
-  e__system__nif = make_code(node_if, 3, 0, eval_upd_3, e__system__eaif);
+  e__system__nif = make_code(node_entry<3, e__system__eaif>, 3, 0, eval_upd_3, e__system__eaif);
   e__system__lif = make_code(lazy_if, 0);
   for (int k = 0; k < 6; ++k) {
     selection_codes[k] = make_code(selection_routines[k], 0);

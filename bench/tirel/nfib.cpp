@@ -51,14 +51,6 @@ void ea_nfib() {
   A0 = root;
 }
 
-// Node entry: A0 = a closure `nfib n`.
-void n_nfib_entry() {
-  addr_t node = A0;
-  A1 = word(node, 1);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_nfib();
-}
-
 // Lazy entry: A1 = the partial application (no arguments), A0 = n.
 void l_nfib() {
   B0 = sword(eval(A0) + 4);
@@ -69,7 +61,7 @@ void l_nfib() {
 struct Module {
   Module() {
     d_nfib = define_descriptor("nfib", 1, make_code(l_nfib, 0));
-    n_nfib = make_code(n_nfib_entry, 1, d_nfib, eval_upd_routine(1), ea_nfib);
+    n_nfib = make_code(node_entry<1, ea_nfib>, 1, d_nfib, eval_upd_routine(1), ea_nfib);
   }
 } module;
 

@@ -116,15 +116,6 @@ void ea_place() {
   [[clang::musttail]] return s_place();
 }
 
-void n_place_entry() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_place();
-}
-
 // --- try -----------------------------------------------------------------------
 
 // Strict entry: B1 = n, B0 = x, A1 = y, A0 = rest, the root on the A stack.
@@ -250,7 +241,7 @@ void l_try() {
 struct Module {
   Module() {
     d_place = define_descriptor("place", 2, make_code(lazy_entry_2<ea_place>, 0));
-    n_place = make_code(n_place_entry, 2, d_place, eval_upd_routine(2), ea_place);
+    n_place = make_code(node_entry<2, ea_place>, 2, d_place, eval_upd_routine(2), ea_place);
     d_try = define_descriptor("try", 4, make_code(l_try, 0));
     n_try = make_code(n_try_entry, 4, d_try, eval_upd_routine(4), ea_try);
   }

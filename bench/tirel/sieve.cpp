@@ -71,13 +71,6 @@ void ea_from() {
   [[clang::musttail]] return s_from();
 }
 
-void n_from_entry() {
-  addr_t node = A0;
-  A1 = word(node, 1);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_from();
-}
-
 // --- filter ------------------------------------------------------------------
 
 // Strict entry: B0 = p, A0 = the evaluated list, the root on the A stack.
@@ -120,15 +113,6 @@ void ea_filter() {
   [[clang::musttail]] return s_filter();
 }
 
-void n_filter_entry() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_filter();
-}
-
 // --- sieve -------------------------------------------------------------------
 
 // Strict entry: A0 = the evaluated list, the root on the A stack.
@@ -161,13 +145,6 @@ void ea_sieve() {
   [[clang::musttail]] return s_sieve();
 }
 
-void n_sieve_entry() {
-  addr_t node = A0;
-  A1 = word(node, 1);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_sieve();
-}
-
 // --- nth -----------------------------------------------------------------------
 
 // Strict entry: A0 = the evaluated list, B0 = n; the element in B0.
@@ -194,11 +171,11 @@ struct Module {
     module_name = define_name_record("sieve");
     rule_nth = define_name_record("nth");
     d_from = define_descriptor("from", 1, make_code(lazy_entry_1<ea_from>, 0));
-    n_from = make_code(n_from_entry, 1, d_from, eval_upd_routine(1), ea_from);
+    n_from = make_code(node_entry<1, ea_from>, 1, d_from, eval_upd_routine(1), ea_from);
     d_filter = define_descriptor("filter", 2, make_code(lazy_entry_2<ea_filter>, 0));
-    n_filter = make_code(n_filter_entry, 2, d_filter, eval_upd_routine(2), ea_filter);
+    n_filter = make_code(node_entry<2, ea_filter>, 2, d_filter, eval_upd_routine(2), ea_filter);
     d_sieve = define_descriptor("sieve", 1, make_code(lazy_entry_1<ea_sieve>, 0));
-    n_sieve = make_code(n_sieve_entry, 1, d_sieve, eval_upd_routine(1), ea_sieve);
+    n_sieve = make_code(node_entry<1, ea_sieve>, 1, d_sieve, eval_upd_routine(1), ea_sieve);
   }
 } module;
 

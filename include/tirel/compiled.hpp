@@ -164,6 +164,28 @@ inline addr_t eval_keeping(addr_t n, addr_t &kept) {
   return value;
 }
 
+// The node entry of a function of N arguments: black-holes the closure in
+// A0 and continues in its eval-args entry with the arguments as eval_upd_N
+// delivers them.  N <= 1: A1 = argument 1 (the node itself for N = 0) and A0
+// = the node as root.  N >= 2: the node pushed as root, arguments N … 3 on
+// top of it, A1 = argument 1, A0 = argument 2.
+template <int N, Routine EvalArgs>
+void node_entry() {
+  addr_t node = A0;
+  if constexpr (N == 0) {
+    A1 = node;
+  } else if constexpr (N == 1) {
+    A1 = word(node, 1);
+  } else {
+    push_a(node);
+    for (int i = N; i >= 3; --i) push_a(word(node, i));
+    A1 = word(node, 1);
+    A0 = word(node, 2);
+  }
+  word(node, 0) = _reserve;
+  [[clang::musttail]] return EvalArgs();
+}
+
 // ---------------------------------------------------------------------------
 // Allocation with the limit test.  `live` tells which node registers the
 // collect_ entry must keep: 0 none, 1 A0, 2 A0 and A1.

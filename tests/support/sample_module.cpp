@@ -73,24 +73,6 @@ void ea_add() {
   A0 = root;
 }
 
-// Node entries of arity 1: the argument to A1, the node stays in A0 as root.
-template <Routine EvalArgs>
-void node_entry_1() {
-  addr_t node = A0;
-  A1 = word(node, 1);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return EvalArgs();
-}
-
-void node_add() {
-  addr_t node = A0;
-  push_a(node);
-  A1 = word(node, 1);
-  A0 = word(node, 2);
-  word(node, 0) = _reserve;
-  [[clang::musttail]] return ea_add();
-}
-
 // Lazy entries: A1 = the partial application, A0 = the last argument.
 template <Routine EvalArgs>
 void lazy_entry_1() {
@@ -116,14 +98,14 @@ void lazy_add() {
 struct Init {
   Init() {
     m.d_countdown = define_descriptor("countdown", 1, make_code(lazy_entry_1<ea_countdown>, 0));
-    m.n_countdown = make_code(node_entry_1<ea_countdown>, 1, m.d_countdown, eval_upd_routine(1), ea_countdown);
+    m.n_countdown = make_code(node_entry<1, ea_countdown>, 1, m.d_countdown, eval_upd_routine(1), ea_countdown);
     m.d_sum = define_descriptor("sum", 1, make_code(lazy_entry_1<ea_sum>, 0));
-    m.n_sum = make_code(node_entry_1<ea_sum>, 1, m.d_sum, eval_upd_routine(1), ea_sum);
+    m.n_sum = make_code(node_entry<1, ea_sum>, 1, m.d_sum, eval_upd_routine(1), ea_sum);
     m.d_strict_id = define_descriptor("strict_id", 1, make_code(lazy_entry_1<ea_strict_id>, 0));
     m.n_strict_id =
-        make_code(node_entry_1<ea_strict_id>, 1, m.d_strict_id, eval_upd_routine(1), ea_strict_id);
+        make_code(node_entry<1, ea_strict_id>, 1, m.d_strict_id, eval_upd_routine(1), ea_strict_id);
     m.d_add = define_descriptor("add", 2, make_code(lazy_add, 0));
-    m.n_add = make_code(node_add, 2, m.d_add, eval_upd_routine(2), ea_add);
+    m.n_add = make_code(node_entry<2, ea_add>, 2, m.d_add, eval_upd_routine(2), ea_add);
   }
 } init;
 
