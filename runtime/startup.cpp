@@ -2,6 +2,7 @@
 // machine's own host thread; abc_main sizes and allocates heap and stacks,
 // runs the start rule and reports at the end of the run.
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -104,6 +105,31 @@ int parse_options(int argc, char **argv) {
   }
   return i;
 }
+
+// --- Broken pipes ----------------------------------------------------------
+
+// Write errors on the console are ignored, and so is a reader that went
+// away: for the run SIGPIPE is ignored, so that such a write fails with
+// EPIPE instead of ending the process.  The caller's disposition comes back
+// when tirel_main returns.
+class BrokenPipesIgnored {
+ public:
+  BrokenPipesIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    changed_ = sigaction(SIGPIPE, &ignore, &caller_) == 0;
+  }
+  ~BrokenPipesIgnored() {
+    if (changed_) sigaction(SIGPIPE, &caller_, nullptr);
+  }
+  BrokenPipesIgnored(const BrokenPipesIgnored &) = delete;
+  BrokenPipesIgnored &operator=(const BrokenPipesIgnored &) = delete;
+
+ private:
+  struct sigaction caller_ {};
+  bool changed_ = false;
+};
 
 // --- Times -----------------------------------------------------------------
 
@@ -256,6 +282,7 @@ void add_execute_time() { charge_time(execute_time); }
 void add_IO_time() { charge_time(IO_time); }
 
 int tirel_main(int heap, int flag_bits, int stack, void (*start_rule)(void), int argc, char **argv) {
+  BrokenPipesIgnored broken_pipes_ignored;
   heap_size = heap;
   flags = flag_bits;
   stack_size = stack;

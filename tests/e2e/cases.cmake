@@ -66,3 +66,12 @@ tirel_e2e(nfib_not_an_option nfib ARGS -x 20)
 tirel_e2e(nfib_large nfib LARGE ARGS 30)
 tirel_e2e(sieve_large sieve LARGE ARGS -s 1m 2000)
 tirel_e2e(binarytrees_large binarytrees LARGE ARGS -t -h 32m 16)
+
+# A reader that has gone: the writes fail quietly and the run ends normally.
+foreach(run "nfib;20" "sieve;200")
+  list(GET run 0 program)
+  list(GET run 1 size)
+  add_test(NAME e2e.${program}_closed_pipe
+           COMMAND bash ${TIREL_E2E_DIR}/closed-pipe.sh $<TARGET_FILE:${program}> ${size})
+  set_tests_properties(e2e.${program}_closed_pipe PROPERTIES LABELS e2e)
+endforeach()
