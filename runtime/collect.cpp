@@ -4,6 +4,8 @@
 // lowers end_heap so that the next inline limit test fails.
 #include <sys/mman.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/collector.h"
@@ -47,10 +49,14 @@ void apply_stress_limit(uint32_t words) {
   if (stress_every && uint64_t(hp) + 4ull * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
 }
 
+// Heap use can pass 2^31 bytes in a heap of 2 GiB, so it is printed from a
+// 64-bit value.
 void report_heap_use(int64_t bytes) {
   if (!(flags & TIREL_FLAG_SHOW_GC)) return;
+  char digits[24];
+  *std::to_chars(digits, digits + sizeof digits - 1, bytes).ptr = '\0';
   write_err("Heap use after garbage collection: ");
-  write_err_int(int32_t(bytes));
+  write_err(digits);
   write_err(" Bytes.\n");
 }
 
@@ -61,6 +67,15 @@ void report_stacks() {
   write_err(" bytes. BC stack: ");
   write_err_int(int32_t((host_stack_at_start - host_now) + (halt_sp - bsp)));
   write_err(" bytes.\n");
+}
+
+// The mode rules keep these invariants only by arithmetic on the heap size;
+// a broken one would let the next collection overwrite live data, so it
+// stops the process at once.
+void expect_invariant(bool holds, const char *invariant) {
+  if (holds) return;
+  std::fprintf(stderr, "tirel: collector invariant broken: %s\n", invariant);
+  std::abort();
 }
 
 [[noreturn]] void heap_full() {
@@ -96,6 +111,12 @@ void copying_collection() {
       extra_heap_size = (heap_p2 - heap_p3) / 4;
     }
     heap_use = 4 * (int64_t(heap_size) / 8 - r);
+    // The compaction area must hold the semispace with the live data, and
+    // the extra heap must be the other one.
+    expect_invariant(heap_p3 <= live_from && live_to <= heap_p3 + 32 * heap_size_33,
+                     "the compaction area holds the live semispace");
+    expect_invariant(extra_heap + 4 * extra_heap_size <= live_from || extra_heap >= live_to,
+                     "the extra heap lies outside the live data");
     if (r >= 0) {
       collector_mode = 1;
     } else {
@@ -122,6 +143,10 @@ void compacting_collection() {
     heap_p1 = heap_p;
     heap_copied_vector = heap_p + 64 * heap_size_129;
     heap_p2 = heap_copied_vector + heap_copied_vector_size;
+    // The next copying collection clears heap_copied_vector and copies into
+    // heap_p2: the compacted data and the request must end below both.
+    expect_invariant(heap_p3 >= heap_p1 && uint64_t(hp) + 4ull * alloc_size <= heap_copied_vector,
+                     "the live data and the request end below heap_copied_vector when copying resumes");
     use_area(hp, heap_copied_vector);
     if (heap_p3 > heap_vector) {
       extra_heap = heap_vector;
