@@ -54,9 +54,14 @@ inline void check_host_stack() {
 // ---------------------------------------------------------------------------
 // Descriptors and code records.
 
-// A constructor or function descriptor of `arity`; curry positions 0 …
-// arity − 2 get the yet_args_needed routines, the last `last_entry` (a lazy
-// entry, a builder, or _hnf).  Returns D.
+// The largest arity of a descriptor: a node holding 256 or more arguments
+// would read as a record (its count half-word is >= 256).
+constexpr int kMaxArity = 255;
+
+// A constructor or function descriptor of `arity` (0 … kMaxArity; any other
+// arity stops the process with a message naming the descriptor); curry
+// positions 0 … arity − 2 get the yet_args_needed routines, the last
+// `last_entry` (a lazy entry, a builder, or _hnf).  Returns D.
 addr_t define_descriptor(std::string_view name, int arity, addr_t last_entry);
 // A constructor: the last curry position builds the full node.
 addr_t define_constructor(std::string_view name, int arity);
