@@ -17,7 +17,6 @@ namespace tirel {
 namespace {
 
 uint32_t stress_every;   // TIREL_GC_STRESS: collect at every N-th allocation
-uint32_t stress_count;
 addr_t protected_start;  // the old semispace, inaccessible under verification
 uint32_t protected_bytes;
 addr_t live_from, live_to;  // where the last collection left the live data
@@ -43,10 +42,16 @@ void use_area(addr_t start, addr_t end) {
   end_heap = end - 32;
 }
 
-// Under stress: let exactly the pending request pass the limit test, so that
-// the next test fails again.
+// Under stress N: lower the limit so that the pending request passes its
+// test (hp + 4 words - 31 is the lowest such limit) and so do at most N - 1
+// further allocations of the smallest node (8 bytes); the N-th allocation
+// fails its test at the latest, a larger one sooner.  The stress lives in
+// the limit alone, so every call of a collect_ entry collects: an explicit
+// one is never swallowed by a count.
 void apply_stress_limit(uint32_t words) {
-  if (stress_every && uint64_t(hp) + 4ull * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
+  if (!stress_every) return;
+  uint64_t limit = uint64_t(hp) + 4ull * words - 31 + 8ull * (stress_every - 1);
+  if (limit < end_heap) end_heap = uint32_t(limit);
 }
 
 // Heap use can pass 2^31 bytes in a heap of 2 GiB, so it is printed from a
@@ -173,7 +178,7 @@ void collector_start_run() {
   protected_bytes = 0;
   const char *stress = std::getenv("TIREL_GC_STRESS");
   stress_every = stress ? uint32_t(std::strtoul(stress, nullptr, 10)) : 0;
-  stress_count = 0;
+  if (stress_every > (1u << 24)) stress_every = 1u << 24;  // keeps the limit arithmetic small
   verify_start_run();
   if (stress_every) end_heap = hp;  // the first allocation collects
 }
@@ -182,10 +187,6 @@ void collector_end_run() { unprotect_old_semispace(); }
 
 void collect_request(uint32_t words) {
   alloc_size = words;
-  if (stress_every && ++stress_count % stress_every != 0 && uint64_t(hp) + 4ull * words < heap_end_after_gc) {
-    apply_stress_limit(words);
-    return;
-  }
   if (collector_mode > 0) {
     collector_mode -= 2;
     if (words <= extra_heap_size) {

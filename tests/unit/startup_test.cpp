@@ -242,7 +242,7 @@ TEST(Startup, RepeatedRunsGiveTheSameResults) {
       // Allocate enough to collect a few times, keep a list, count it.
       push_a(nil_node());
       for (int i = 0; i < 1000; ++i) {
-        addr_t cell = make_cons(make_int(i), a_slot(0));
+        addr_t cell = make_cons(make_int(i), ASlot{0});
         a_slot(0) = cell;
       }
       int32_t sum = 0;
