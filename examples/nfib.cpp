@@ -82,5 +82,6 @@ int main(int argc, char **argv) {
     if (global_argc > 1) argument = std::atoi(global_argv[1]);
     start();
   }, argc, argv);
-  return status == 0 ? 0 : 1;
+  // A wrong option or a run that ended in a run-time error fails.
+  return status != 0 || tirel_run_failed() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // lowers end_heap so that the next inline limit test fails.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -17,23 +18,40 @@ namespace tirel {
 namespace {
 
 uint32_t stress_every;   // TIREL_GC_STRESS: collect at every N-th allocation
-addr_t protected_start;  // the old semispace, inaccessible under verification
-uint32_t protected_bytes;
 addr_t live_from, live_to;  // where the last collection left the live data
+// Under verification: the old semispace of the last copying collection, and
+// the pages of the image made inaccessible for it.
+addr_t old_from, old_to;
+addr_t protected_start;
+uint32_t protected_bytes;
 
 void unprotect_old_semispace() {
   if (protected_bytes) image_protect(protected_start, protected_bytes, true);
+  image_forget_range(RangeKind::kOldHeap);
   protected_bytes = 0;
 }
 
-// Makes the page-aligned interior of [start, start + bytes) inaccessible.
+addr_t page_below(addr_t a) { return a & ~(kPageSize - 1); }
+addr_t page_above(addr_t a) { return (a + kPageSize - 1) & ~(kPageSize - 1); }
+
+// Makes every page that holds part of the old semispace [start, start +
+// bytes) inaccessible, except a page shared with the live data (possible
+// in a heap below 516 KiB, where the copied-vector between the semispaces
+// is shorter than a page): those old words stay readable, and verification
+// before the next collection still finds a pointer to them.  The copied
+// vector on the shared pages is not used until the next collection, which
+// makes them accessible first.
 void protect_old_semispace(addr_t start, uint32_t bytes) {
-  addr_t first = (start + kPageSize - 1) & ~(kPageSize - 1);
-  addr_t last = (start + bytes) & ~(kPageSize - 1);
+  old_from = start;
+  old_to = start + bytes;
+  addr_t first = page_below(old_from), last = page_above(old_to);
+  if (live_from >= old_to) last = std::min(last, page_below(live_from));
+  else first = std::max(first, page_above(live_to));
   if (last <= first) return;
   protected_start = first;
   protected_bytes = last - first;
   image_protect(first, protected_bytes, false);
+  image_name_range(RangeKind::kOldHeap, first, protected_bytes);
 }
 
 void use_area(addr_t start, addr_t end) {
@@ -176,6 +194,7 @@ void collector_start_run() {
   collector_mode = 0;
   extra_heap = extra_heap_size = 0;
   protected_bytes = 0;
+  old_from = old_to = 0;
   const char *stress = std::getenv("TIREL_GC_STRESS");
   stress_every = stress ? uint32_t(std::strtoul(stress, nullptr, 10)) : 0;
   if (stress_every > (1u << 24)) stress_every = 1u << 24;  // keeps the limit arithmetic small
@@ -199,7 +218,8 @@ void collect_request(uint32_t words) {
   if (flags & TIREL_FLAG_SHOW_STACK) report_stacks();
   if (asp > stack_p + uint32_t(stack_size)) stack_overflow();
   unprotect_old_semispace();
-  verify_heap("before a collection");
+  verify_heap("before a collection", 0, 0, old_from, old_to);
+  old_from = old_to = 0;
   if (collector_mode == 0) {
     copying_collection();
   } else {

@@ -18,6 +18,7 @@
 // integers, characters and argumentless constructors become static nodes.
 #include "runtime/collector.h"
 #include "runtime/node_kind.h"
+#include "runtime/slot_names.h"
 
 namespace tirel {
 namespace {
@@ -53,19 +54,27 @@ inline bool forwarded(uint32_t w) { return w & 1; }
 // from-space, so a node elsewhere stops the run instead of being misread.
 inline bool in_from_space(addr_t a) { return a >= from_start && a < from_end; }
 
-[[noreturn]] void node_outside_from_space() {
-  write_err("Internal error: heap node outside the current semispace\n");
-  halt();
+// A heap pointer outside from-space is a pointer that was kept in a host
+// variable across an allocation and then stored into a root or a node (or
+// a broken node); it is named with the slot that holds it, and the process
+// ends: the heap is half copied.
+[[noreturn]] [[gnu::noinline]] void node_outside_from_space(addr_t n, addr_t slot) {
+  FaultText text;
+  text.add("Internal error: heap node at machine address ").hex(n).add(" outside the current semispace, held by ");
+  name_slot(text, slot);
+  text.add(": a node pointer was kept across an allocation");
+  end_with_fault(text.c_str());
 }
 
-// heap_copied_vector: one bit per 8 bytes of from-space.
-inline bool block_copied(addr_t block) {
-  if (!in_from_space(block)) node_outside_from_space();
+// heap_copied_vector: one bit per 8 bytes of from-space.  `slot` holds the
+// block's address.
+inline bool block_copied(addr_t block, addr_t slot) {
+  if (!in_from_space(block)) node_outside_from_space(block, slot);
   uint32_t bit = (block - from_start) / 8;
   return byte_at(heap_copied_vector + bit / 8) & (1u << (bit % 8));
 }
-inline void mark_block_copied(addr_t block) {
-  if (!in_from_space(block)) node_outside_from_space();
+inline void mark_block_copied(addr_t block, addr_t slot) {
+  if (!in_from_space(block)) node_outside_from_space(block, slot);
   uint32_t bit = (block - from_start) / 8;
   byte_at(heap_copied_vector + bit / 8) |= uint8_t(1u << (bit % 8));
 }
@@ -97,11 +106,11 @@ void move_args_block(addr_t to, uint32_t block_words) {
 
 void move_record_block(addr_t to, uint32_t block_words) {
   addr_t block = word(to, 2);
-  if (block_copied(block)) {
+  if (block_copied(block, to + 8)) {
     word(to, 2) = word(block);
     return;
   }
-  mark_block_copied(block);
+  mark_block_copied(block, to + 8);
   move(block, take_bottom(block_words), block_words);
   word(to, 2) = word(block) - 1;
 }
@@ -124,15 +133,16 @@ bool selectable(addr_t argument) {
   if (!(w0 & 2)) return false;
   if (is_record_word(w0)) {
     int size = record_size(w0 - 2);
-    return size <= 2 || !block_copied(word(argument, 2));
+    return size <= 2 || !block_copied(word(argument, 2), argument + 8);
   }
   return args_held(w0) <= 2 || !forwarded(word(word(argument, 2)));
 }
 
-// The new address of node n, copying it if needed: every kind of node.
-[[gnu::noinline]] addr_t copy_any_node(addr_t n) {
+// The new address of node n, held in `slot`, copying it if needed: every
+// kind of node.
+[[gnu::noinline]] addr_t copy_any_node(addr_t n, addr_t slot) {
   for (;;) {
-    if (n >= heap_start && n < heap_end && !in_from_space(n)) node_outside_from_space();
+    if (n >= heap_start && n < heap_end && !in_from_space(n)) node_outside_from_space(n, slot);
     uint32_t w0 = word(n);
     if (forwarded(w0)) return w0 - 1;
     if (!(w0 & 2)) {
@@ -219,7 +229,7 @@ bool selectable(addr_t argument) {
 // arguments and Int nodes in from-space, or the static nodes of
 // argumentless constructors; those take the short way here, everything
 // else copy_any_node.
-inline addr_t copy_node(addr_t n) {
+inline addr_t copy_node(addr_t n, addr_t slot) {
   uint32_t w0 = word(n);
   if (in_from_space(n)) {
     if (forwarded(w0)) return w0 - 1;
@@ -236,10 +246,10 @@ inline addr_t copy_node(addr_t n) {
   } else if (n < heap_start && (w0 & 2) && args_held(w0) == 0 && w0 - 2 > CHAR) {
     return static_node(w0 - 2);
   }
-  return copy_any_node(n);
+  return copy_any_node(n, slot);
 }
 
-inline void copy_slot(addr_t slot) { word(slot) = copy_node(word(slot)); }
+inline void copy_slot(addr_t slot) { word(slot) = copy_node(word(slot), slot); }
 
 // Scans the node at the bottom of to-space at n; returns the address after it
 // (and its args block, when the block lies behind it).

@@ -26,6 +26,14 @@ addr_t code_next = kCodeBase;
 std::map<addr_t, uint64_t> *free_ranges;
 std::map<addr_t, uint32_t> *live_blocks;
 
+// The named ranges: written by the machine thread between its accesses,
+// read by the fault handler of the same thread.
+struct NamedRange {
+  volatile addr_t start;
+  volatile uint32_t bytes;
+};
+NamedRange named_ranges[size_t(RangeKind::kCount)];
+
 [[noreturn]] void image_fatal(const char *what) {
   std::fprintf(stderr, "tirel: image: %s\n", what);
   std::abort();
@@ -127,6 +135,23 @@ void image_advise_huge_pages(addr_t a, uint32_t bytes) { madvise(image_base + a,
 void image_protect(addr_t a, uint32_t bytes, bool accessible) {
   if (mprotect(image_base + a, bytes, accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
     image_fatal("mprotect failed");
+}
+
+void image_name_range(RangeKind kind, addr_t a, uint32_t bytes) {
+  NamedRange &range = named_ranges[size_t(kind)];
+  range.bytes = 0;
+  range.start = a;
+  range.bytes = bytes;
+}
+
+void image_forget_range(RangeKind kind) { named_ranges[size_t(kind)].bytes = 0; }
+
+RangeKind image_range_kind(addr_t a) {
+  for (size_t k = 1; k < size_t(RangeKind::kCount); ++k) {
+    const NamedRange &range = named_ranges[k];
+    if (a - range.start < range.bytes) return RangeKind(k);
+  }
+  return RangeKind::kNone;
 }
 
 }  // namespace tirel

@@ -48,6 +48,17 @@ void image_advise_huge_pages(addr_t a, uint32_t bytes);
 // Makes [a, a + bytes) inaccessible or accessible again (page-aligned).
 void image_protect(addr_t a, uint32_t bytes, bool accessible);
 
+// --- Named ranges for fault reports ----------------------------------------
+
+// What an inaccessible range of the image is, so that a fault inside it can
+// be reported by name.  One range per kind; the run names and forgets them.
+enum class RangeKind : uint8_t { kNone, kOldHeap, kAStackGuard, kBcStackGuard, kCount };
+void image_name_range(RangeKind kind, addr_t a, uint32_t bytes);
+void image_forget_range(RangeKind kind);
+// The kind of the named range that holds a, or kNone.  Safe in a signal
+// handler: it reads a fixed table without a lock.
+RangeKind image_range_kind(addr_t a);
+
 inline bool in_static_data(addr_t a) { return a >= kStaticBase && a < kCodeBase; }
 inline bool in_code_area(addr_t a) { return a >= kCodeBase && a < kBlockBase; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "runtime/collector.h"
+#include "runtime/fault_reports.h"
 #include "runtime/state.h"
 
 using namespace tirel;
@@ -31,6 +32,10 @@ constexpr uint32_t kBcStackSize = 16u << 20;
 // Slack beyond stack_size, for the registers the collect_ entries push
 // before they check the A stack.
 constexpr uint32_t kAStackSlack = 64;
+
+// Whether the last run ended through halt (a run-time error) or could not
+// start.
+bool last_run_failed;
 
 std::vector<void (*)()> &run_start_hooks() {
   static std::vector<void (*)()> hooks;
@@ -160,10 +165,14 @@ void report_times() {
 
 struct MachineRun {
   void (*start_rule)();
+  const void *host_guard;  // the inaccessible page at the low end of its stack
 };
 
 void *machine_thread(void *arg) {
-  abc_main(static_cast<MachineRun *>(arg)->start_rule);
+  const MachineRun &run = *static_cast<MachineRun *>(arg);
+  machine_thread_faults_begin(run.host_guard, kPageSize);
+  abc_main(run.start_rule);
+  machine_thread_faults_end();
   return nullptr;
 }
 
@@ -182,7 +191,7 @@ void run_machine(void (*start_rule)()) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstack(&attr, stack, kHostStackSize);
-  MachineRun run{start_rule};
+  MachineRun run{start_rule, stack};
   pthread_t thread;
   if (pthread_create(&thread, &attr, machine_thread, &run) == 0) pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
@@ -231,6 +240,14 @@ bool allocate_heap_and_stacks() {
   asp = stack_p;
   a_stack_limit = stack_p + stack_size;
   return true;
+}
+
+// Names the stacks' guard pages for fault reports: the page behind the A
+// stack's block (it grows upwards) and the first page of the BC stack's
+// block (it grows downwards).
+void name_stack_guards(addr_t bc_block) {
+  image_name_range(RangeKind::kAStackGuard, stack_mbp + block_size(stack_mbp), kPageSize);
+  image_name_range(RangeKind::kBcStackGuard, bc_block, kPageSize);
 }
 
 void fill_static_nodes() {
@@ -294,7 +311,9 @@ void add_execute_time() { charge_time(execute_time); }
 void add_IO_time() { charge_time(IO_time); }
 
 int tirel_main(int heap, int flag_bits, int stack, void (*start_rule)(void), int argc, char **argv) {
+  last_run_failed = false;
   BrokenPipesIgnored broken_pipes_ignored;
+  FaultReports faults_reported;
   // A program's own default sizes obey the rule of the options; they have
   // no option message of their own, so they get one here.
   if (heap < 0) {
@@ -317,16 +336,22 @@ int tirel_main(int heap, int flag_bits, int stack, void (*start_rule)(void), int
   return 0;
 }
 
+int tirel_run_failed() { return last_run_failed ? 1 : 0; }
+
 void abc_main(void (*start_rule)(void)) {
+  last_run_failed = true;  // until the start rule has run
   basic_only = flags & TIREL_FLAG_BASIC_ONLY;
-  addr_t bc_block = block_alloc(kBcStackSize);
+  // The BC stack grows down towards an inaccessible page of its own block.
+  addr_t bc_block = block_alloc(kPageSize + kBcStackSize);
   if (!bc_block || !allocate_heap_and_stacks()) {
     if (bc_block) block_free(bc_block);
     write_err("Not enough memory to allocate heap and stack\n");
     return;
   }
-  bc_stack_floor = bc_block;
-  bsp = bc_block + kBcStackSize;
+  image_protect(bc_block, kPageSize, false);
+  name_stack_guards(bc_block);
+  bc_stack_floor = bc_block + kPageSize;
+  bsp = bc_stack_floor + kBcStackSize;
   fill_static_nodes();
   word(caf_list_head) = 0;
   caf_listp = caf_list_head + 4;
@@ -340,11 +365,14 @@ void abc_main(void (*start_rule)(void)) {
   halt_sp = bsp;
   try {
     start_rule();
+    last_run_failed = false;
   } catch (const HaltSignal &) {
   }
   charge_time(execute_time);
   if (flags & TIREL_FLAG_SHOW_TIME) report_times();
   collector_end_run();
+  image_forget_range(RangeKind::kAStackGuard);
+  image_forget_range(RangeKind::kBcStackGuard);
   free_memory(stack_mbp);
   free_memory(heap_mbp);
   block_free(bc_block);

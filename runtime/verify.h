@@ -14,7 +14,11 @@ bool is_descriptor_word(uint32_t p);
 void verify_start_run();
 bool verify_enabled();
 // Checks every root and every live node; with `live_to` set, every heap
-// node (and args block) must also lie in [live_from, live_to).
-void verify_heap(const char *when, addr_t live_from = 0, addr_t live_to = 0);
+// node (and args block) must also lie in [live_from, live_to), and no
+// pointer may lead into [old_from, old_to) (the old semispace after a
+// copying collection).  The first bad word is named with the root or node
+// that holds it, and the process ends with a failure status.
+void verify_heap(const char *when, addr_t live_from = 0, addr_t live_to = 0, addr_t old_from = 0,
+                 addr_t old_to = 0);
 
 }  // namespace tirel

@@ -75,6 +75,13 @@ enum {
 /* Start-up entry: parses the run-time options, runs the start rule and
  * returns 0 (or -1 for a wrong option). */
 int tirel_main(int heap_size, int flags, int stack_size, void (*start_rule)(void), int argc, char **argv);
+/* 1 when the last run of tirel_main ended through halt, after a run-time
+ * error ("Heap full.", "Stack overflow.", a match error, abort, ...), or could
+ * not allocate its heap and stacks; 0 after a normal run.  tirel_main still
+ * returns 0 in those cases, so a program's main ends with
+ *   int status = tirel_main(...);
+ *   return status != 0 || tirel_run_failed() ? 1 : 0; */
+int tirel_run_failed(void);
 void abc_main(void (*start_rule)(void));
 
 void add_execute_time(void);

@@ -49,11 +49,12 @@ tirel_e2e(binarytrees_stacks binarytrees EXACT_COLLECTIONS ARGS -st -h 1m 12)
 tirel_e2e(binarytrees_all binarytrees EXACT_COLLECTIONS ARGS -t -gc -st -nr -h 1m 12)
 tirel_e2e(binarytrees_gc_cleared binarytrees ARGS -gc -ngc -st -nst 6)
 
-# Heap and stack sizes, and running out of them.
+# Heap and stack sizes, and running out of them: a run that ends in a
+# run-time error exits with 1 (tirel_run_failed), one that fits with 0.
 tirel_e2e(sieve_small_heap sieve ARGS -h 64k 50)
-tirel_e2e(sieve_small_stack sieve ARGS -s 512 1000)
-tirel_e2e(sieve_small_stack_no_result sieve ARGS -nr -s 512 1000)
-tirel_e2e(binarytrees_heap_full binarytrees EXACT_COLLECTIONS ARGS -t 17)
+tirel_e2e(sieve_small_stack sieve STATUS 1 ARGS -s 512 1000)
+tirel_e2e(sieve_small_stack_no_result sieve STATUS 1 ARGS -nr -s 512 1000)
+tirel_e2e(binarytrees_heap_full binarytrees STATUS 1 EXACT_COLLECTIONS ARGS -t 17)
 
 # Wrong options: tirel_main returns -1 and the example exits with 1.
 tirel_e2e(nfib_heap_missing nfib STATUS 1 ARGS -h)

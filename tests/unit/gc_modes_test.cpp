@@ -5,10 +5,12 @@
 // next copying collection takes its nodes along.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "runtime/collector.h"
+#include "support/child_run.h"
 #include "support/gc_support.h"
 #include "support/heap_graph.h"
 #include "support/test_support.h"
@@ -173,16 +175,28 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, ReturnToCopying,
 
 // The copying collector keeps its bit per 8 bytes of from-space only for
 // from-space: a record block anywhere else in the heap block (which no mode
-// produces) stops the run instead of being looked up out of range.
+// produces) ends the process, naming the block and the word of the copied
+// record that holds it, instead of being looked up out of range.
 TEST(GcModes, ABlockOutsideTheCurrentSemispaceStopsTheCopyingCollector) {
-  RunOutput out = run_machine([] {
-    addr_t record = allocate(3);
-    addr_t block = heap_copied_vector;  // between the semispaces
-    put_node(record, {test_record("iiii") + 2, 1, block});
-    push_a(record);
-    collect_0();
-  });
-  EXPECT_EQ(out.err, "Internal error: heap node outside the current semispace\r\n");
+  ChildRun run = run_in_child(
+      [] {
+        addr_t record = allocate(3);
+        addr_t block = heap_copied_vector;  // between the semispaces
+        put_node(record, {test_record("iiii") + 2, 1, block});
+        push_a(record);
+        // The record is the first node copied: word 2 of to-space's first node holds the block.
+        std::fprintf(stderr, "Internal error: heap node at machine address 0x%08x outside the current semispace, "
+                     "held by the word at machine address 0x%08x: a node pointer was kept across an allocation\n",
+                     block, heap_p2 + 8);
+        std::fflush(stderr);
+        collect_0();
+      },
+      {}, 1 << 20);
+  EXPECT_FALSE(run.exited);
+  // The child wrote the expected report first; the collector's follows.
+  size_t first_end = run.err.find('\n') + 1;
+  std::string expected = run.err.substr(0, first_end);
+  EXPECT_EQ(run.err.substr(first_end, expected.size()), expected) << run.err;
 }
 
 }  // namespace
