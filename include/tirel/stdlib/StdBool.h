@@ -1,5 +1,7 @@
-/* StdBool: the booleans (see tirel/stdlib/library.h for the conventions).
- * Compiles as C and as C++. */
+/* StdBool: equality, conversions and the connectives of Bool.
+ * Each function: its Tirel type (! marks a strict argument), then the
+ * registers of its strict entry: the arguments; the result.  See
+ * tirel/stdlib/library.h for the conventions.  Compiles as C and as C++. */
 #ifndef TIREL_STDLIB_STDBOOL_H
 #define TIREL_STDLIB_STDBOOL_H
 

@@ -1,5 +1,7 @@
-/* StdMisc: stopping the program (see tirel/stdlib/library.h for the
- * conventions).  Compiles as C and as C++. */
+/* StdMisc: stopping the program.
+ * Each function: its Tirel type (! marks a strict argument), then the
+ * registers of its strict entry.  See tirel/stdlib/library.h for the
+ * conventions.  Compiles as C and as C++. */
 #ifndef TIREL_STDLIB_STDMISC_H
 #define TIREL_STDLIB_STDMISC_H
 
