@@ -66,3 +66,10 @@ tirel_e2e(nfib_not_an_option nfib ARGS -x 20)
 tirel_e2e(nfib_large nfib LARGE ARGS 30)
 tirel_e2e(sieve_large sieve LARGE ARGS -s 1m 2000)
 tirel_e2e(binarytrees_large binarytrees LARGE ARGS -t -h 32m 16)
+
+# The library modules working together: powers, gcds, lcms, quotients, real
+# and character functions, a lazy &&; a division by zero ends the run.
+tirel_e2e(numbers numbers ARGS 22)
+tirel_e2e(numbers_basic numbers ARGS -b 4)
+tirel_e2e(numbers_division_by_zero numbers ARGS 6 3)
+tirel_e2e(numbers_division_by_zero_no_result numbers ARGS -nr 6 3)
