@@ -52,6 +52,8 @@ void write_char(FileRecord &r, int32_t c) {
 
 void write_string(FileRecord &r, const char *characters, uint32_t n) {
   if (!is_text_output(r)) return write_bytes(r, characters, n);
+  // Text longer than the buffer: translated through the window, whose whole
+  // blocks then go straight to the file.
   if (n > kBufferSize) {
     while (n > 0) {
       TextExpansion expanded = expand_line_ends(characters, n, text_window, kTextWindow);
@@ -61,15 +63,20 @@ void write_string(FileRecord &r, const char *characters, uint32_t n) {
     }
     return;
   }
-  // The runs between line ends unchanged, each "\n" as CR LF.
+  // Shorter text: translated straight into the buffer.
   while (n > 0) {
-    const void *line_end = std::memchr(characters, '\n', n);
-    uint32_t run = line_end ? uint32_t(static_cast<const char *>(line_end) - characters) : n;
-    write_bytes(r, characters, run);
-    if (!line_end) return;
-    write_bytes(r, "\r\n", 2);
-    characters += run + 1;
-    n -= run + 1;
+    TextExpansion expanded = {0, 0};
+    if (r.write_pointer < r.buffer_end)
+      expanded = expand_line_ends(characters, n, host(r.write_pointer), r.buffer_end - r.write_pointer);
+    r.write_pointer += expanded.stored;
+    characters += expanded.used;
+    n -= expanded.used;
+    // The buffer is full, or has room for the carriage return of a line end
+    // but not for its line feed.
+    if (n > 0 && expanded.used == 0) {
+      write_char(r, uint8_t(*characters++));
+      --n;
+    }
   }
 }
 
