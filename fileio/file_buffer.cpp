@@ -1,6 +1,8 @@
 // Moving bytes of a file to and from the operating system: flushing an
 // output buffer, refilling an input buffer, starting a new output buffer,
 // and the transfers that go straight to or from the caller's memory.
+#include <algorithm>
+
 #include "fileio/file_table.h"
 
 using namespace tirel::platform;
@@ -11,7 +13,8 @@ uint32_t read_direct(FileRecord &r, void *bytes, uint32_t n) {
   // What the buffer held lies before `position`, which the read moves on.
   empty_buffer(r);
   ULONG count = 0;
-  if (DosRead(r.handle, bytes, n, &count) != NO_ERROR) {
+  n = std::min(n, room_to_largest_position(r));
+  if (n > 0 && DosRead(r.handle, bytes, n, &count) != NO_ERROR) {
     r.error = kErrorSet;
     return 0;
   }
@@ -23,8 +26,10 @@ uint32_t read_direct(FileRecord &r, void *bytes, uint32_t n) {
 }
 
 bool write_direct(FileRecord &r, const void *bytes, uint32_t n) {
+  // Bytes that would lie past the largest position are not written.
+  uint32_t allowed = std::min(n, room_to_largest_position(r));
   ULONG written = 0;
-  APIRET rc = n ? DosWrite(r.handle, bytes, n, &written) : NO_ERROR;
+  APIRET rc = allowed ? DosWrite(r.handle, bytes, allowed, &written) : NO_ERROR;
   r.position += written;
   if (r.position > r.size) r.size = r.position;
   if (rc == NO_ERROR && written == n) return true;
@@ -55,15 +60,17 @@ int32_t read_buffer(FileRecord &r) {
   return byte_at(r.read_pointer++);
 }
 
-void start_output_buffer(FileRecord &r) {
+bool start_output_buffer(FileRecord &r) {
   r.write_pointer = r.buffer_start;
   r.read_pointer = r.buffer_end = r.buffer_start + buffer_room(r);
+  if (r.buffer_end != r.buffer_start) return true;
+  r.error = kErrorSet;
+  return false;
 }
 
 void write_buffer(int32_t c, FileRecord &r) {
   flush_file(r);
-  start_output_buffer(r);
-  byte_at(r.write_pointer++) = uint8_t(c);
+  if (start_output_buffer(r)) byte_at(r.write_pointer++) = uint8_t(c);
 }
 
 }  // namespace tirel::files

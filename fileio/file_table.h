@@ -114,8 +114,9 @@ bool fill_buffer(FileRecord &r);
 // Refills an input buffer; its first byte, or -1 at the end or on failure.
 int32_t read_buffer(FileRecord &r);
 // Starts a new output buffer, empty and reaching to the end of the file
-// block at `position`; the old one must have been flushed.
-void start_output_buffer(FileRecord &r);
+// block at `position`; the old one must have been flushed.  False (error
+// flag set) at the largest position, where no byte fits.
+bool start_output_buffer(FileRecord &r);
 // Starts a new output buffer with the byte c, flushing the old one.
 void write_buffer(int32_t c, FileRecord &r);
 
@@ -134,8 +135,17 @@ uint32_t read_direct(FileRecord &r, void *bytes, uint32_t n);
 // failed or short write (error flag set).
 bool write_direct(FileRecord &r, const void *bytes, uint32_t n);
 
+// What is left before the largest position: a file is neither read nor
+// written beyond it.
+inline uint32_t room_to_largest_position(const FileRecord &r) {
+  return r.position < kLargestFileSize ? kLargestFileSize - r.position : 0;
+}
+
 // Room of a new buffer: what is left of the file block at `position`.
-inline uint32_t buffer_room(const FileRecord &r) { return kBufferSize - r.position % kBufferSize; }
+inline uint32_t buffer_room(const FileRecord &r) {
+  uint32_t room = kBufferSize - r.position % kBufferSize;
+  return room < room_to_largest_position(r) ? room : room_to_largest_position(r);
+}
 
 inline void empty_buffer(FileRecord &r) { r.read_pointer = r.write_pointer = r.buffer_end = r.buffer_start; }
 

@@ -32,8 +32,8 @@ void write_bytes(FileRecord &r, const char *bytes, uint32_t n) {
       write_direct(r, bytes, span);
       bytes += span;
       n -= span;
-    } else {
-      start_output_buffer(r);
+    } else if (!start_output_buffer(r)) {
+      return;  // at the largest position: the rest is not written
     }
   }
 }

@@ -235,6 +235,28 @@ TEST(FileTable, AFileLongerThanAPositionCanExpressIsAFailedOpen) {
   EXPECT_EQ(error_after, 1);
 }
 
+// Nor does writing make a file longer than that: what would lie beyond is
+// not written, and the error flag says so.
+TEST(FileTable, WritingStopsAtTheLargestPosition) {
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, "");
+  std::filesystem::resize_file(path, (uintmax_t(1) << 31) - 10);
+  std::vector<int32_t> results;
+  auto out = run_machine([&] {
+    for (size_t n : {9, 5000, 1}) {
+      int32_t file = open_path(path, 5);
+      write_text(file, std::string(n, 'x'));
+      results.push_back(file_error(file));
+      results.push_back(file_position(file));
+      results.push_back(close_file(file));
+    }
+  });
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(results, (std::vector<int32_t>{0, INT32_MAX, 1, 1, INT32_MAX, 0, 1, INT32_MAX, 0}));
+  EXPECT_EQ(std::filesystem::file_size(path), uintmax_t(INT32_MAX));
+}
+
 TEST(FileTable, AFileOpenForReadingIsNotOpenedForWritingAsWell) {
   TempDir dir;
   std::string path = dir.path("f");
