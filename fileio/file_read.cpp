@@ -15,11 +15,6 @@ using namespace tirel::files;
 namespace tirel::files {
 namespace {
 
-// Text read straight from the file for a large request passes through this
-// window on its way to the caller, where carriage returns are taken out.
-constexpr uint32_t kTextWindow = 64 * 1024;
-uint8_t text_window[kTextWindow];
-
 // Reads the whole blocks of a text request of `wanted` characters (span
 // bytes, see direct_span) through the window into `out`; the number of
 // characters stored, 0 at the end of the file.  A carriage return that

@@ -38,11 +38,6 @@ void write_bytes(FileRecord &r, const char *bytes, uint32_t n) {
   }
 }
 
-// Text longer than the buffer is translated through this window and
-// written from there.
-constexpr uint32_t kTextWindow = 64 * 1024;
-uint8_t text_window[kTextWindow];
-
 }  // namespace
 
 void write_char(FileRecord &r, int32_t c) {

@@ -9,6 +9,12 @@
 
 namespace tirel::files {
 
+// Long text passes through this window between the file and the program
+// when its line ends are translated: whole blocks of the file are read into
+// it or written from it.  One transfer at a time uses it.
+constexpr uint32_t kTextWindow = 64 * 1024;
+inline uint8_t text_window[kTextWindow];
+
 struct TextCopy {
   uint32_t used;    // bytes of the input taken
   uint32_t stored;  // characters stored
