@@ -11,8 +11,11 @@ namespace tirel {
 namespace {
 
 // Pushes the node arguments, allocates `words`, pops them back into `out`.
-addr_t allocate_protected(uint32_t words, std::initializer_list<addr_t> args, std::vector<addr_t> &out) {
-  for (addr_t a : args) push_a(a);
+// Slot arguments are all read before the first push moves the slots' depths.
+addr_t allocate_protected(uint32_t words, std::initializer_list<NodeArg> args, std::vector<addr_t> &out) {
+  out.clear();
+  for (const NodeArg &a : args) out.push_back(a.node());
+  for (addr_t a : out) push_a(a);
   addr_t n = allocate(words);
   out.resize(args.size());
   for (size_t i = args.size(); i-- > 0;) out[i] = pop_a();
@@ -21,7 +24,7 @@ addr_t allocate_protected(uint32_t words, std::initializer_list<addr_t> args, st
 
 }  // namespace
 
-addr_t build(uint32_t w0, std::initializer_list<addr_t> args, uint32_t min_words) {
+addr_t build(uint32_t w0, std::initializer_list<NodeArg> args, uint32_t min_words) {
   uint32_t words = std::max<uint32_t>(uint32_t(args.size()) + 1, min_words);
   std::vector<addr_t> moved;
   addr_t n = allocate_protected(words, args, moved);
@@ -30,9 +33,9 @@ addr_t build(uint32_t w0, std::initializer_list<addr_t> args, uint32_t min_words
   return n;
 }
 
-addr_t make_closure(addr_t code, std::initializer_list<addr_t> args) { return build(code, args, 3); }
+addr_t make_closure(addr_t code, std::initializer_list<NodeArg> args) { return build(code, args, 3); }
 
-addr_t make_constructor(addr_t descriptor, std::initializer_list<addr_t> args) {
+addr_t make_constructor(addr_t descriptor, std::initializer_list<NodeArg> args) {
   uint32_t k = uint32_t(args.size());
   uint32_t w0 = hnf_word(descriptor, int(k));
   if (k == 0) return static_node(descriptor);
@@ -72,7 +75,7 @@ addr_t make_real(double d) {
   return n;
 }
 
-addr_t make_cons(addr_t head, addr_t tail) { return make_constructor(_Cons, {head, tail}); }
+addr_t make_cons(NodeArg head, NodeArg tail) { return make_constructor(_Cons, {head, tail}); }
 
 addr_t make_string(std::string_view text) {
   uint32_t len = uint32_t(text.size());

@@ -4,6 +4,8 @@
 // lowers end_heap so that the next inline limit test fails.
 #include <sys/mman.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/collector.h"
@@ -15,7 +17,6 @@ namespace tirel {
 namespace {
 
 uint32_t stress_every;   // TIREL_GC_STRESS: collect at every N-th allocation
-uint32_t stress_count;
 addr_t protected_start;  // the old semispace, inaccessible under verification
 uint32_t protected_bytes;
 addr_t live_from, live_to;  // where the last collection left the live data
@@ -41,16 +42,26 @@ void use_area(addr_t start, addr_t end) {
   end_heap = end - 32;
 }
 
-// Under stress: let exactly the pending request pass the limit test, so that
-// the next test fails again.
+// Under stress N: lower the limit so that the pending request passes its
+// test (hp + 4 words - 31 is the lowest such limit) and so do at most N - 1
+// further allocations of the smallest node (8 bytes); the N-th allocation
+// fails its test at the latest, a larger one sooner.  The stress lives in
+// the limit alone, so every call of a collect_ entry collects: an explicit
+// one is never swallowed by a count.
 void apply_stress_limit(uint32_t words) {
-  if (stress_every && uint64_t(hp) + 4ull * words < heap_end_after_gc) end_heap = hp + 4 * words - 31;
+  if (!stress_every) return;
+  uint64_t limit = uint64_t(hp) + 4ull * words - 31 + 8ull * (stress_every - 1);
+  if (limit < end_heap) end_heap = uint32_t(limit);
 }
 
+// Heap use can pass 2^31 bytes in a heap of 2 GiB, so it is printed from a
+// 64-bit value.
 void report_heap_use(int64_t bytes) {
   if (!(flags & TIREL_FLAG_SHOW_GC)) return;
+  char digits[24];
+  *std::to_chars(digits, digits + sizeof digits - 1, bytes).ptr = '\0';
   write_err("Heap use after garbage collection: ");
-  write_err_int(int32_t(bytes));
+  write_err(digits);
   write_err(" Bytes.\n");
 }
 
@@ -61,6 +72,15 @@ void report_stacks() {
   write_err(" bytes. BC stack: ");
   write_err_int(int32_t((host_stack_at_start - host_now) + (halt_sp - bsp)));
   write_err(" bytes.\n");
+}
+
+// The mode rules keep these invariants only by arithmetic on the heap size;
+// a broken one would let the next collection overwrite live data, so it
+// stops the process at once.
+void expect_invariant(bool holds, const char *invariant) {
+  if (holds) return;
+  std::fprintf(stderr, "tirel: collector invariant broken: %s\n", invariant);
+  std::abort();
 }
 
 [[noreturn]] void heap_full() {
@@ -96,6 +116,12 @@ void copying_collection() {
       extra_heap_size = (heap_p2 - heap_p3) / 4;
     }
     heap_use = 4 * (int64_t(heap_size) / 8 - r);
+    // The compaction area must hold the semispace with the live data, and
+    // the extra heap must be the other one.
+    expect_invariant(heap_p3 <= live_from && live_to <= heap_p3 + 32 * heap_size_33,
+                     "the compaction area holds the live semispace");
+    expect_invariant(extra_heap + 4 * extra_heap_size <= live_from || extra_heap >= live_to,
+                     "the extra heap lies outside the live data");
     if (r >= 0) {
       collector_mode = 1;
     } else {
@@ -122,6 +148,10 @@ void compacting_collection() {
     heap_p1 = heap_p;
     heap_copied_vector = heap_p + 64 * heap_size_129;
     heap_p2 = heap_copied_vector + heap_copied_vector_size;
+    // The next copying collection clears heap_copied_vector and copies into
+    // heap_p2: the compacted data and the request must end below both.
+    expect_invariant(heap_p3 >= heap_p1 && uint64_t(hp) + 4ull * alloc_size <= heap_copied_vector,
+                     "the live data and the request end below heap_copied_vector when copying resumes");
     use_area(hp, heap_copied_vector);
     if (heap_p3 > heap_vector) {
       extra_heap = heap_vector;
@@ -148,7 +178,7 @@ void collector_start_run() {
   protected_bytes = 0;
   const char *stress = std::getenv("TIREL_GC_STRESS");
   stress_every = stress ? uint32_t(std::strtoul(stress, nullptr, 10)) : 0;
-  stress_count = 0;
+  if (stress_every > (1u << 24)) stress_every = 1u << 24;  // keeps the limit arithmetic small
   verify_start_run();
   if (stress_every) end_heap = hp;  // the first allocation collects
 }
@@ -157,10 +187,6 @@ void collector_end_run() { unprotect_old_semispace(); }
 
 void collect_request(uint32_t words) {
   alloc_size = words;
-  if (stress_every && ++stress_count % stress_every != 0 && uint64_t(hp) + 4ull * words < heap_end_after_gc) {
-    apply_stress_limit(words);
-    return;
-  }
   if (collector_mode > 0) {
     collector_mode -= 2;
     if (words <= extra_heap_size) {

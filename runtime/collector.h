@@ -27,6 +27,24 @@ CopyResult copy_live_graph();
 // down to heap_p3; the heap pointer ends behind the last live object.
 void compact_live_graph();
 
+// Calls a selector's selection routine during a collection.  One rule for
+// both collectors: the routine gets the selector's argument (the evaluated
+// tuple or record) in A0 and the selector node in A1 (a basic record field
+// is written there); A0 and A1 are given back as they were, so that the
+// caller of a collect_ entry finds every register unchanged except the live
+// node registers, which the entry pops back moved.  Returns the routine's A0:
+// the selected field.
+inline addr_t call_selection(addr_t selection, addr_t argument, addr_t selector) {
+  uint32_t saved_a0 = A0, saved_a1 = A1;
+  A0 = argument;
+  A1 = selector;
+  call_code(selection);
+  addr_t field = A0;
+  A0 = saved_a0;
+  A1 = saved_a1;
+  return field;
+}
+
 // Ends the run when a basic record field selector's selection routine left
 // no HNF value in the selector node (compiled code broke its contract).
 [[noreturn]] void selector_left_no_value();

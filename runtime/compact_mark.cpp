@@ -130,14 +130,7 @@ bool selectable(addr_t argument) {
 bool select_now(addr_t &node, int32_t kind) {
   addr_t argument = word(node, 1);
   if (!selectable(argument)) return false;
-  addr_t selection = word(code_descriptor(word(node)) + 4);
-  uint32_t saved_a0 = A0, saved_a1 = A1;
-  A0 = argument;
-  A1 = node;
-  call_code(selection);
-  addr_t field = A0;
-  A0 = saved_a0;
-  A1 = saved_a1;
+  addr_t field = call_selection(word(code_descriptor(word(node)) + 4), argument, node);
   if (kind == kKindBasicRecordSelector) {
     if (!(word(node) & 2)) selector_left_no_value();
     return true;

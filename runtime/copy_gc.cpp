@@ -152,19 +152,12 @@ bool selectable(addr_t argument) {
       if (arity < 0) {  // a selector
         addr_t argument = word(n, 1);
         if (selectable(argument)) {
-          uint32_t selection = word(code_descriptor(w0) + 4);
-          uint32_t saved = A0;
-          A0 = argument;
+          addr_t result = call_selection(word(code_descriptor(w0) + 4), argument, n);
           if (arity == kKindBasicRecordSelector) {
-            A1 = n;  // the selection routine writes the value into the selector node
-            call_code(selection);
-            A0 = saved;
+            // The value was written into the selector node itself.
             if (!(word(n) & 2)) selector_left_no_value();
             continue;
           }
-          call_code(selection);
-          addr_t result = A0;
-          A0 = saved;
           // A selector that selects itself (through other reduced selectors)
           // stays a closure: its indirection would close a cycle.
           if (leads_to(result, n)) return move(n, take_bottom(3), 3);

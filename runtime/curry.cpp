@@ -18,7 +18,10 @@ uint32_t yet_args_needed_0, yet_args_needed_1, yet_args_needed_2, yet_args_neede
 namespace tirel {
 namespace {
 
-addr_t builders[33];
+// Builders of full constructor nodes: one per arity up to 5 (the short
+// limit test), one for every larger arity.
+addr_t small_builders[6];
+addr_t general_builder;
 
 // Words a curry routine allocates for a node holding k + 1 arguments: the
 // node, and for k >= 2 an args block of k words in front of it.
@@ -71,7 +74,7 @@ void yet_args_needed_general() {
 
 }  // namespace
 
-addr_t constructor_builder(int arity) { return builders[arity]; }
+addr_t constructor_builder(int arity) { return arity < 6 ? small_builders[arity] : general_builder; }
 
 void define_curry_codes() {
   Routine small[5] = {yet_args_needed_k<0>, yet_args_needed_k<1>, yet_args_needed_k<2>, yet_args_needed_k<3>,
@@ -82,7 +85,8 @@ void define_curry_codes() {
   yet_args_needed = make_code(yet_args_needed_general, 0);
   // The full node of a constructor has the layout of a partial application
   // with one more argument, so the builder shares the extension code.
-  for (int a = 1; a <= 32; ++a) builders[a] = make_code(a - 1 < 5 ? small[a - 1] : yet_args_needed_general, 0);
+  for (int a = 1; a < 6; ++a) small_builders[a] = make_code(small[a - 1], 0);
+  general_builder = make_code(yet_args_needed_general, 0);
 }
 
 }  // namespace tirel

@@ -1,6 +1,8 @@
 // Laying out descriptors, records, name records and static strings.
 #include "runtime/layout.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -83,6 +85,11 @@ addr_t name_record_of(uint32_t p) {
 // --- The public definitions for compiled modules ---------------------------
 
 addr_t define_descriptor(std::string_view name, int arity, addr_t last_entry) {
+  if (arity < 0 || arity > kMaxArity) {
+    std::fprintf(stderr, "tirel: %.*s: a descriptor of arity %d cannot be laid out (0 to %d)\n",
+                 int(name.size()), name.data(), arity, kMaxArity);
+    std::abort();
+  }
   std::vector<addr_t> codes(arity);
   const addr_t small[5] = {yet_args_needed_0, yet_args_needed_1, yet_args_needed_2, yet_args_needed_3,
                            yet_args_needed_4};

@@ -2,6 +2,7 @@
 // machine's own host thread; abc_main sizes and allocates heap and stacks,
 // runs the start rule and reports at the end of the run.
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -38,15 +39,26 @@ std::vector<void (*)()> &run_start_hooks() {
 
 // --- Option parsing --------------------------------------------------------
 
+// The largest heap or A stack size: a size is a positive 32-bit signed
+// value.  The heap size is then rounded up to a multiple of 8, so it can
+// reach 2^31, which the unsigned size variables hold.
+constexpr uint32_t kMaxSize = 0x7fffffff;
+
+enum class SizeParse { kDone, kMalformed, kOutOfRange };
+
 // Parses a size: digits, then optionally k/K or m/M.  Prints the message of a
-// malformed size and returns false.
-bool parse_size(const char *s, int32_t &out) {
+// malformed size.  A value above kMaxSize (negative as a 32-bit signed value,
+// or beyond 32 bits) is out of range, without a message.
+SizeParse parse_size(const char *s, uint32_t &out) {
   if (*s < '0' || *s > '9') {
     write_out("Digit expected in argument\n");
-    return false;
+    return SizeParse::kMalformed;
   }
-  uint32_t v = 0;
-  while (*s >= '0' && *s <= '9') v = v * 10 + uint32_t(*s++ - '0');
+  uint64_t v = 0;
+  while (*s >= '0' && *s <= '9') {
+    v = v * 10 + uint64_t(*s++ - '0');
+    if (v > kMaxSize) v = uint64_t(kMaxSize) + 1;  // saturates: stays out of range
+  }
   if (*s == 'k' || *s == 'K') {
     v *= 1024;
     ++s;
@@ -56,10 +68,11 @@ bool parse_size(const char *s, int32_t &out) {
   }
   if (*s != '\0') {
     write_out("Error in argument\n");
-    return false;
+    return SizeParse::kMalformed;
   }
-  out = int32_t(v);
-  return true;
+  if (v > kMaxSize) return SizeParse::kOutOfRange;
+  out = uint32_t(v);
+  return SizeParse::kDone;
 }
 
 struct FlagOption {
@@ -89,8 +102,8 @@ int parse_options(int argc, char **argv) {
         write_out(heap ? "Heapsize missing\n" : "Stacksize missing\n");
         return -1;
       }
-      int32_t size;
-      if (!parse_size(argv[i + 1], size) || size < 0) return -1;
+      uint32_t size;
+      if (parse_size(argv[i + 1], size) != SizeParse::kDone) return -1;
       (heap ? heap_size : stack_size) = size;
       i += 2;
       continue;
@@ -104,6 +117,31 @@ int parse_options(int argc, char **argv) {
   }
   return i;
 }
+
+// --- Broken pipes ----------------------------------------------------------
+
+// Write errors on the console are ignored, and so is a reader that went
+// away: for the run SIGPIPE is ignored, so that such a write fails with
+// EPIPE instead of ending the process.  The caller's disposition comes back
+// when tirel_main returns.
+class BrokenPipesIgnored {
+ public:
+  BrokenPipesIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    changed_ = sigaction(SIGPIPE, &ignore, &caller_) == 0;
+  }
+  ~BrokenPipesIgnored() {
+    if (changed_) sigaction(SIGPIPE, &caller_, nullptr);
+  }
+  BrokenPipesIgnored(const BrokenPipesIgnored &) = delete;
+  BrokenPipesIgnored &operator=(const BrokenPipesIgnored &) = delete;
+
+ private:
+  struct sigaction caller_ {};
+  bool changed_ = false;
+};
 
 // --- Times -----------------------------------------------------------------
 
@@ -167,12 +205,12 @@ uintptr_t current_stack_low() {
 
 // Steps 2 to 5 of the sizing; false when a block cannot be had.
 bool allocate_heap_and_stacks() {
-  uint32_t size = uint32_t(heap_size);
+  uint32_t size = heap_size;  // at most kMaxSize, so the rounding cannot wrap
   heap_size_33 = size >= 3 ? (size - 3) / 33 : 0;
   heap_size_129 = size >= 3 ? (size - 3) / 129 : 0;
   heap_copied_vector_size = (heap_size_129 + 3) & ~3u;
   size = (size + 7) & ~7u;
-  heap_size = int32_t(size);
+  heap_size = size;
   heap_mbp = allocate_memory(size + 7);
   if (!heap_mbp) return false;
   if (size >= kHugePageHeap) image_advise_huge_pages(heap_mbp, size);
@@ -184,14 +222,14 @@ bool allocate_heap_and_stacks() {
   end_heap = heap_end_after_gc - 32;
   hp = heap_p1;
 
-  stack_mbp = allocate_memory(uint32_t(stack_size) + 3 + kAStackSlack);
+  stack_mbp = allocate_memory(stack_size + 3 + kAStackSlack);
   if (!stack_mbp) {
     free_memory(heap_mbp);
     return false;
   }
   stack_p = (stack_mbp + 3) & ~3u;
   asp = stack_p;
-  a_stack_limit = stack_p + uint32_t(stack_size);
+  a_stack_limit = stack_p + stack_size;
   return true;
 }
 
@@ -256,9 +294,20 @@ void add_execute_time() { charge_time(execute_time); }
 void add_IO_time() { charge_time(IO_time); }
 
 int tirel_main(int heap, int flag_bits, int stack, void (*start_rule)(void), int argc, char **argv) {
-  heap_size = heap;
+  BrokenPipesIgnored broken_pipes_ignored;
+  // A program's own default sizes obey the rule of the options; they have
+  // no option message of their own, so they get one here.
+  if (heap < 0) {
+    write_out("Heap size out of range\n");
+    return -1;
+  }
+  if (stack < 0) {
+    write_out("Stack size out of range\n");
+    return -1;
+  }
+  heap_size = uint32_t(heap);
   flags = flag_bits;
-  stack_size = stack;
+  stack_size = uint32_t(stack);
   int first = parse_options(argc, argv);
   if (first < 0) return -1;
   argv[first - 1] = argv[0];

@@ -18,7 +18,8 @@ uint32_t vector_p, vector_counter, end_vector;
 uint32_t extra_heap, extra_heap_size, alloc_size;
 uint32_t heap_mbp, stack_mbp, stack_p, stack_top, halt_sp;
 
-int32_t heap_size, stack_size, flags;
+uint32_t heap_size, stack_size;
+int32_t flags;
 int32_t basic_only;
 
 uint32_t execute_time, garbage_collect_time, IO_time, last_time;

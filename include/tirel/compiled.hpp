@@ -54,9 +54,14 @@ inline void check_host_stack() {
 // ---------------------------------------------------------------------------
 // Descriptors and code records.
 
-// A constructor or function descriptor of `arity`; curry positions 0 …
-// arity − 2 get the yet_args_needed routines, the last `last_entry` (a lazy
-// entry, a builder, or _hnf).  Returns D.
+// The largest arity of a descriptor: a node holding 256 or more arguments
+// would read as a record (its count half-word is >= 256).
+constexpr int kMaxArity = 255;
+
+// A constructor or function descriptor of `arity` (0 … kMaxArity; any other
+// arity stops the process with a message naming the descriptor); curry
+// positions 0 … arity − 2 get the yet_args_needed routines, the last
+// `last_entry` (a lazy entry, a builder, or _hnf).  Returns D.
 addr_t define_descriptor(std::string_view name, int arity, addr_t last_entry);
 // A constructor: the last curry position builds the full node.
 addr_t define_constructor(std::string_view name, int arity);
@@ -230,20 +235,44 @@ inline addr_t allocate(uint32_t words, int live = 0) {
   return n;
 }
 
+// A slot of the A stack, by depth (0: the top), named as a builder argument.
+struct ASlot {
+  int depth;
+};
+
+// A node argument of a builder: a node address, or an A stack slot that the
+// builder reads itself, after every argument expression has been evaluated
+// and before it allocates.  The order in which C++ evaluates arguments is
+// unspecified, so a node read from the A stack beside an argument that
+// allocates may be read before that allocation moves it:
+//   make_cons(make_int(i), ASlot{0})    // sound in any order
+//   make_cons(make_int(i), a_slot(0))   // a_slot(0) may be read first: stale
+class NodeArg {
+ public:
+  NodeArg(addr_t node) : node_(node), depth_(-1) {}
+  NodeArg(ASlot slot) : node_(0), depth_(slot.depth) {}
+  // The node: the address given, or what the slot holds now.
+  addr_t node() const { return depth_ < 0 ? node_ : a_slot(depth_); }
+
+ private:
+  addr_t node_;
+  int depth_;
+};
+
 // Builds a node of word 0 `w0` and the given argument words (nodes or basic
 // values), padded to at least `min_words`.  Node arguments are protected on
 // the A stack while allocating.
-addr_t build(uint32_t w0, std::initializer_list<addr_t> node_args, uint32_t min_words = 0);
+addr_t build(uint32_t w0, std::initializer_list<NodeArg> node_args, uint32_t min_words = 0);
 // A closure of code address `code` with its arguments inline (>= 3 words).
-addr_t make_closure(addr_t code, std::initializer_list<addr_t> args);
+addr_t make_closure(addr_t code, std::initializer_list<NodeArg> args);
 // A constructor node (or partial application) of descriptor D holding the
 // arguments; more than 2 get an args block placed directly in front.
-addr_t make_constructor(addr_t descriptor, std::initializer_list<addr_t> args);
+addr_t make_constructor(addr_t descriptor, std::initializer_list<NodeArg> args);
 addr_t make_int(int32_t v);
 addr_t make_char(unsigned char c);
 addr_t make_bool(bool b);
 addr_t make_real(double d);
-addr_t make_cons(addr_t head, addr_t tail);
+addr_t make_cons(NodeArg head, NodeArg tail);
 inline addr_t nil_node() { return static_node(_Nil); }
 addr_t make_string(std::string_view text);
 

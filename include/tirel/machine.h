@@ -45,8 +45,11 @@ extern uint32_t vector_p, vector_counter, end_vector;
 extern uint32_t extra_heap, extra_heap_size, alloc_size;
 extern uint32_t heap_mbp, stack_mbp, stack_p, stack_top, halt_sp;
 
-/* Settings of the current run. */
-extern int32_t heap_size, stack_size, flags;
+/* Settings of the current run.  The sizes are in bytes, at most 2^31 (a
+ * heap size of 2^31 - 7 ... 2^31 - 1 is rounded up to 2^31), so they and
+ * every figure derived from them are unsigned. */
+extern uint32_t heap_size, stack_size;
+extern int32_t flags;
 extern int32_t basic_only;
 
 /* Time counters in milliseconds, and the last clock reading. */

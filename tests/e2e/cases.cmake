@@ -73,3 +73,12 @@ tirel_e2e(numbers numbers ARGS 22)
 tirel_e2e(numbers_basic numbers ARGS -b 4)
 tirel_e2e(numbers_division_by_zero numbers ARGS 6 3)
 tirel_e2e(numbers_division_by_zero_no_result numbers ARGS -nr 6 3)
+
+# A reader that has gone: the writes fail quietly and the run ends normally.
+foreach(run "nfib;20" "sieve;200")
+  list(GET run 0 program)
+  list(GET run 1 size)
+  add_test(NAME e2e.${program}_closed_pipe
+           COMMAND bash ${TIREL_E2E_DIR}/closed-pipe.sh $<TARGET_FILE:${program}> ${size})
+  set_tests_properties(e2e.${program}_closed_pipe PROPERTIES LABELS e2e)
+endforeach()

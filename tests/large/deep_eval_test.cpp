@@ -32,7 +32,7 @@ TEST(DeepEval, NonTailSumOverAMillionElements) {
   RunOutput r = run_machine([] {
     push_a(nil_node());
     for (int i = 1000000; i >= 1; --i) {
-      addr_t cell = make_cons(make_int(i % 10), a_slot(0));
+      addr_t cell = make_cons(make_int(i % 10), ASlot{0});
       a_slot(0) = cell;
     }
     addr_t sum = make_closure(sample().n_sum, {pop_a()});

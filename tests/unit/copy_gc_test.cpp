@@ -3,7 +3,9 @@
 // a run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "runtime/collector.h"
 #include "runtime/eval.h"
@@ -284,7 +286,7 @@ TEST(CopyGC, SharingAndCyclesAreKept) {
     // A cyclic list: xs = 1 : 2 : xs.
     addr_t second = make_cons(make_int(2), nil_node());
     push_a(second);
-    addr_t first = make_cons(make_int(1), a_slot(0));
+    addr_t first = make_cons(make_int(1), ASlot{0});
     word(pop_a(), 2) = first;
     push_a(first);
 
@@ -377,7 +379,7 @@ TEST(CopyGC, HeapFullEndsTheRun) {
   RunOutput r = run_machine([] {
     push_a(nil_node());
     for (;;) {
-      addr_t cell = make_cons(make_int(1000), a_slot(0));
+      addr_t cell = make_cons(make_int(1000), ASlot{0});
       a_slot(0) = cell;
     }
   }, options);
@@ -394,7 +396,7 @@ TEST(CopyGC, GarbageIsReclaimedAndValuesSurvive) {
     for (int i = 0; i < 20000; ++i) {
       make_string("garbage garbage garbage");
       if (i % 100 == 0) {
-        addr_t cell = make_cons(make_int(i), a_slot(0));
+        addr_t cell = make_cons(make_int(i), ASlot{0});
         a_slot(0) = cell;
       }
     }
@@ -404,6 +406,32 @@ TEST(CopyGC, GarbageIsReclaimedAndValuesSurvive) {
   }, options);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "1990000");
+}
+
+// Under GC stress of any period an explicit collect_ call collects: a heap
+// node moves at every call, with no allocation in between.
+TEST(CopyGC, StressNeverSwallowsAnExplicitCollection) {
+  const char *outer = std::getenv("TIREL_GC_STRESS");
+  std::string saved = outer ? outer : "";
+  for (const char *period : {"1", "2", "3", "7"}) {
+    SCOPED_TRACE(period);
+    setenv("TIREL_GC_STRESS", period, 1);
+    static int moves;
+    moves = 0;
+    RunOutput r = run_machine([] {
+      push_a(make_int(1000));
+      for (int i = 0; i < 6; ++i) {
+        addr_t before = a_slot(0);
+        collect_0();
+        if (a_slot(0) != before) ++moves;
+      }
+      EXPECT_EQ(int_of(a_slot(0)), 1000);
+    });
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(moves, 6);
+  }
+  if (outer) setenv("TIREL_GC_STRESS", saved.c_str(), 1);
+  else unsetenv("TIREL_GC_STRESS");
 }
 
 }  // namespace

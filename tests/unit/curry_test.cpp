@@ -120,7 +120,7 @@ TEST(Curry, ConstructorsOfEveryShapeBuildTheFullNodeAtTheLastPosition) {
   struct Case {
     int arity;
   };
-  const Case cases[] = {{1}, {2}, {3}, {5}, {6}, {7}, {32}};
+  const Case cases[] = {{1}, {2}, {3}, {5}, {6}, {7}, {32}, {33}, {40}, {kMaxArity}};
   std::vector<addr_t> descriptors;
   for (const Case &c : cases) descriptors.push_back(define_constructor("C" + std::to_string(c.arity), c.arity));
   run_checked([&] {
@@ -131,6 +131,9 @@ TEST(Curry, ConstructorsOfEveryShapeBuildTheFullNodeAtTheLastPosition) {
       for (int k = 0; k + 1 < arity; ++k) EXPECT_EQ(curry_code(hnf_word(d, k)), expected_curry_code(k, arity, 0));
       addr_t builder = curry_code(hnf_word(d, arity - 1));
       EXPECT_NE(builder, _hnf);
+      // Every arity above 5 takes the one general builder, which reads the
+      // count from the partial application.
+      if (arity > 5) EXPECT_EQ(builder, curry_code(hnf_word(descriptors[4], 5))) << "the general builder";
       addr_t full = build_partial(d, arity, 10 * arity);
       EXPECT_EQ(word(full), hnf_word(d, arity));
       EXPECT_EQ(hp - full, 4 * node_words(arity));
@@ -138,6 +141,14 @@ TEST(Curry, ConstructorsOfEveryShapeBuildTheFullNodeAtTheLastPosition) {
       expect_int_args(full, arity, 10 * arity);
     }
   });
+}
+
+// A node holding 256 arguments would read as a record: such descriptors are
+// refused when they are defined.
+TEST(CurryDeathTest, DescriptorsBeyondTheLargestArityAreRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(define_constructor("Wide", kMaxArity + 1), "Wide: a descriptor of arity 256 cannot be laid out");
+  EXPECT_DEATH(define_descriptor("f", -1, 0), "f: a descriptor of arity -1 cannot be laid out");
 }
 
 TEST(Curry, ApOverPartialApplications) {

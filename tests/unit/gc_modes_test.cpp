@@ -186,3 +186,57 @@ TEST(GcModes, ABlockOutsideTheCurrentSemispaceStopsTheCopyingCollector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both collectors call selection routines through A0 and A1 and give them
+// back: the registers that a collect_ entry does not keep as roots hold the
+// same words after the collection.
+TEST(GcModes, SelectionRoutinesLeaveTheRegistersAsTheyWere) {
+  struct Seen {
+    uint32_t a0, a1;
+    uint32_t basic_selector_w0, basic_value, pointer_field_value;
+    int mode_before;
+  };
+  static Seen seen;
+  const addr_t a0_before = static_node(_Nil), a1_before = small_integers + 8 * 7;
+  static addr_t a0_mark, a1_mark;
+  a0_mark = a0_before;
+  a1_mark = a1_before;
+  for (bool compaction : {false, true}) {
+    SCOPED_TRACE(compaction ? "compaction" : "copying");
+    seen = {};
+    static bool compact_now;
+    compact_now = compaction;
+    RunOptions options;
+    options.heap_size = 256 << 10;
+    RunOutput r = run_machine([] {
+      constexpr uint32_t kWords = 14;
+      Layout l(compact_now ? enter_compaction_mode(kWords) : allocate_long(kWords));
+      addr_t type = test_record("aai");
+      addr_t field = l.put({INT + 2, 500});
+      addr_t block = l.put({small_integers, 77});
+      addr_t record = l.put({type + 2, field, block});
+      push_a(l.put({test_record_selector("aai", 1), record, 0}));
+      push_a(l.put({test_record_selector("aai", 3), record, 0}));
+      seen.mode_before = collector_mode_now();
+      A0 = a0_mark;
+      A1 = a1_mark;
+      collect_0();
+      seen.a0 = A0;
+      seen.a1 = A1;
+      seen.basic_selector_w0 = word(a_slot(0));
+      seen.basic_value = word(a_slot(0), 1);
+      seen.pointer_field_value = word(a_slot(1), 1);
+    }, options);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(seen.mode_before, compaction ? -1 : 0);
+    EXPECT_EQ(seen.basic_selector_w0, INT + 2) << "the basic field selector was reduced";
+    EXPECT_EQ(seen.basic_value, 77u);
+    EXPECT_EQ(seen.pointer_field_value, 500u) << "the pointer field selector was reduced";
+    EXPECT_EQ(seen.a0, a0_before);
+    EXPECT_EQ(seen.a1, a1_before);
+  }
+}
+
+}  // namespace

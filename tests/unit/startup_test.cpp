@@ -14,12 +14,14 @@ struct OptionCase {
   std::vector<std::string> args;
   int status;
   std::string out;
-  int32_t heap;                        // heap_size seen by the run (before rounding)
+  uint32_t heap;                       // heap_size seen by the run (rounded up to a multiple of 8)
   int32_t flag_bits;
   std::vector<std::string> seen;       // what the program sees
 };
 
-int32_t seen_heap_size, seen_flags;
+constexpr uint32_t kNotRun = UINT32_MAX;
+uint32_t seen_heap_size;
+int32_t seen_flags;
 void record_settings() {
   seen_heap_size = heap_size;
   seen_flags = flags;
@@ -39,6 +41,13 @@ TEST(Options, ParsingTable) {
       {{"-s"}, -1, "Stacksize missing\r\n", 0, 0, {}},
       {{"-s", "1k2"}, -1, "Error in argument\r\n", 0, 0, {}},
       {{"-h", "3000m"}, -1, "", 0, 0, {}},  // negative as a 32-bit value
+      {{"-h", "2147483641"}, 0, "", 2147483648u, 0, {"program"}},
+      {{"-h", "2147483647"}, 0, "", 2147483648u, 0, {"program"}},
+      {{"-h", "2147483648"}, -1, "", 0, 0, {}},
+      {{"-h", "4096m"}, -1, "", 0, 0, {}},       // 2^32: would wrap to 0
+      {{"-h", "5000000000"}, -1, "", 0, 0, {}},  // would wrap to 705032704
+      {{"-s", "4194304k"}, -1, "", 0, 0, {}},
+      {{"-h", "99999999999999999999999k"}, -1, "", 0, 0, {}},
       {{"-t", "-gc", "foo", "-b"}, 0, "", 1 << 20, 8 | 2, {"program", "foo", "-b"}},
       {{"-b", "-st", "-nr"}, 0, "", 1 << 20, 1 | 4 | 16, {"program"}},
       {{"-b", "-sc", "-t", "-nt", "-gc", "-ngc", "-st", "-nst"}, 0, "", 1 << 20, 0, {"program"}},
@@ -49,7 +58,8 @@ TEST(Options, ParsingTable) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    seen_heap_size = seen_flags = -1;
+    seen_heap_size = kNotRun;
+    seen_flags = -1;
     RunOptions options;
     options.args = c.args;
     RunOutput r = run_main(record_settings, options);
@@ -60,7 +70,7 @@ TEST(Options, ParsingTable) {
       EXPECT_EQ(seen_flags & 31, c.flag_bits);
       EXPECT_EQ(seen_arguments(), c.seen);
     } else {
-      EXPECT_EQ(seen_heap_size, -1) << "the start rule must not run";
+      EXPECT_EQ(seen_heap_size, kNotRun) << "the start rule must not run";
     }
   }
 }
@@ -104,6 +114,53 @@ TEST(Startup, SizingOfTwoMegabyteHeap) {
   EXPECT_EQ(sizing.p2 - sizing.vector, 16256u);
   EXPECT_EQ(sizing.end, sizing.p1 + 1040384u);  // end_heap lies 32 bytes below
   EXPECT_EQ(32u * sizing.h33, 2033568u);            // the compaction area
+}
+
+// Heap sizes just below 2^31 round up to 2^31: the size and everything
+// derived from it stay unsigned, and both layouts lie inside the block.
+TEST(Startup, LayoutOfHeapsNearTwoGiB) {
+  struct Seen {
+    uint32_t heap_size, block, block_end, p2_end, compaction_area;
+  };
+  static Seen seen;
+  for (int size : {2147483640, 2147483641, 2147483647}) {
+    SCOPED_TRACE(size);
+    seen = {};
+    RunOptions options;
+    options.heap_size = size;
+    RunOutput r = run_checked([] {
+      seen = {heap_size, heap_p, heap_mbp + heap_size + 7, heap_p2 + semi_space_size, 32 * heap_size_33};
+    }, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(seen.heap_size, size == 2147483640 ? 2147483640u : 2147483648u);
+    EXPECT_LE(seen.p2_end, seen.block_end) << "the second semispace ends inside the block";
+    EXPECT_LE(uint64_t(seen.block) + seen.compaction_area + seen.compaction_area / 32, seen.block_end)
+        << "the compaction area and its mark vector fit the block";
+  }
+}
+
+// A program's default sizes follow the rule of the options: a negative one
+// (which would lay the semispaces outside the block) ends tirel_main with −1.
+TEST(Startup, NegativeDefaultSizesAreRefused) {
+  const struct {
+    int heap, stack;
+    const char *out;
+  } cases[] = {
+      {-8, 64 << 10, "Heap size out of range\r\n"},
+      {int(0x80000000u), 64 << 10, "Heap size out of range\r\n"},
+      {1 << 20, -4, "Stack size out of range\r\n"},
+  };
+  static bool ran;
+  for (const auto &c : cases) {
+    ran = false;
+    RunOptions options;
+    options.heap_size = c.heap;
+    options.stack_size = c.stack;
+    RunOutput r = run_main([] { ran = true; }, options);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_FALSE(ran);
+  }
 }
 
 TEST(Startup, StaticNodesAndStrings) {
@@ -185,7 +242,7 @@ TEST(Startup, RepeatedRunsGiveTheSameResults) {
       // Allocate enough to collect a few times, keep a list, count it.
       push_a(nil_node());
       for (int i = 0; i < 1000; ++i) {
-        addr_t cell = make_cons(make_int(i), a_slot(0));
+        addr_t cell = make_cons(make_int(i), ASlot{0});
         a_slot(0) = cell;
       }
       int32_t sum = 0;
