@@ -4,8 +4,9 @@
 #
 #   bench/run.sh [RUNS]          RUNS defaults to 5
 #
-# Versions: ours (compiled by hand for the machine, bench/tirel/, built with
-# the project's CMake in a Release build and linked against libtirel.so), a
+# Versions: ours (compiled by hand for the machine, examples/ and
+# bench/tirel/, built with the project's CMake in a Release build and linked
+# against libtirel.so), a
 # native C++ version of the same algorithm (bench/native/), and the same
 # program in Haskell (bench/haskell/) compiled with GHC -O2; GHC is installed
 # with apt-get when it is missing, and its columns stay empty if that fails.
