@@ -7,8 +7,9 @@
 # Versions: ours (compiled by hand for the machine, examples/ and
 # bench/tirel/, built with the project's CMake in a Release build and linked
 # against libtirel.so), a native C++ version of the same algorithm
-# (bench/native/), and the same program in Haskell (bench/haskell/) compiled with GHC -O2; GHC is installed
-# with apt-get when it is missing, and its columns stay empty if that fails.
+# (bench/native/), and the same program in Haskell (bench/haskell/)
+# compiled with GHC -O2; GHC is installed with apt-get when it is missing,
+# and its columns stay empty if that fails.
 #
 # Times are processor time (user + system) of the whole process: on a
 # machine shared with other work they vary less than wall-clock time, which
