@@ -48,8 +48,21 @@ struct Step {
 Step follow_slot(addr_t slot) { return {true, slot}; }
 Step finished(addr_t value) { return {false, value}; }
 
+// The traversal follows a run's last slot at once but reaches its first slot
+// only after the subgraphs of the others.  For a node of two or more slots
+// the first child and that child's own last child are fetched now, so that
+// the misses overlap with the work on the other subgraphs (in a tree laid
+// out in allocation order, the first child lies next to its parent and its
+// last child far away).
+void prefetch_first_child(addr_t node) {
+  addr_t child = word(node, 1) & ~kMarkerMask;
+  __builtin_prefetch(host(child));
+  if (in_area(child) && child + 12 <= area_end) __builtin_prefetch(host(word(child, 2) & ~kMarkerMask));
+}
+
 // Starts the run of `slots` pointer words from word 1 of `node`.
 Step begin_run(addr_t node, uint32_t slots) {
+  if (slots >= 2) prefetch_first_child(node);
   word(node, 1) |= kNodeRunMarker;
   return follow_slot(node + 4 * slots);
 }
@@ -152,7 +165,7 @@ bool select_now(addr_t &node, int32_t kind) {
 
 // Visits the node `n` found in a slot: returns its final value at once, or
 // marks it and starts the run of its pointer slots.
-Step visit(addr_t n) {
+[[gnu::always_inline]] inline Step visit(addr_t n) {
   for (;;) {
     if (!in_area(n) || is_marked(n)) return finished(n);
     uint32_t w0 = word(n);
@@ -195,6 +208,12 @@ void return_to_slot(addr_t cell, addr_t slot, addr_t value) {
   }
 }
 
+// Whether visiting `child` from `slot` gives back `child` itself, stored
+// plainly: a static node, or a node marked already that lies above the slot.
+bool returns_unchanged(addr_t child, addr_t slot) {
+  return !in_area(child) || (child > slot && is_marked(child));
+}
+
 void return_to_root(addr_t root, addr_t value) {
   if (in_area(value)) {
     thread_slot(root, value);
@@ -213,6 +232,12 @@ void trace_root(addr_t root) {
       addr_t slot = step.at;
       addr_t cell = value_cell(slot);
       uint32_t content = word(cell);
+      // A slot inside its run whose child would come back unchanged needs
+      // no visit: the traversal goes on with the slot to its left.
+      if ((content & kMarkerMask) == 0 && returns_unchanged(content, slot)) {
+        step = follow_slot(slot - 4);
+        continue;
+      }
       word(cell) = parent | (content & kMarkerMask);
       parent = slot;
       step = visit(content & ~kMarkerMask);
@@ -263,6 +288,7 @@ void mark_root(addr_t root) {
 
 void mark_live_graph() {
   stack_top = asp;
+  load_area();
   std::memset(host(heap_vector), 0, (heap_size_33 + 3) & ~3u);
   for (addr_t block = word(caf_list_head); block; block = word(block - 4)) {
     end_vector = block + 4 + 4 * word(block);
