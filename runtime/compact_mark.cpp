@@ -49,16 +49,9 @@ Step follow_slot(addr_t slot) { return {true, slot}; }
 Step finished(addr_t value) { return {false, value}; }
 
 // The traversal follows a run's last slot at once but reaches its first slot
-// only after the subgraphs of the others.  For a node of two or more slots
-// the first child and that child's own last child are fetched now, so that
-// the misses overlap with the work on the other subgraphs (in a tree laid
-// out in allocation order, the first child lies next to its parent and its
-// last child far away).
-void prefetch_first_child(addr_t node) {
-  addr_t child = word(node, 1) & ~kMarkerMask;
-  __builtin_prefetch(host(child));
-  if (in_area(child) && child + 12 <= area_end) __builtin_prefetch(host(word(child, 2) & ~kMarkerMask));
-}
+// only after the subgraphs of the others: the first child is fetched now, so
+// that its miss overlaps with that work.
+void prefetch_first_child(addr_t node) { __builtin_prefetch(host(word(node, 1) & ~kMarkerMask)); }
 
 // Starts the run of `slots` pointer words from word 1 of `node`.
 Step begin_run(addr_t node, uint32_t slots) {
