@@ -542,6 +542,16 @@ inline addr_t make_application(addr_t f, addr_t x) { return make_closure(e__syst
   TIREL_FUNCTION_ENTRIES_(Mod, Enc, Name, ::tirel::Signature<Sig>)     \
   extern "C" void e__##Mod##__s##Enc()
 
+// A function that only its own module names (a helper whose closures a
+// library function leaves in its results): the same entries as
+// TIREL_FUNCTION, with internal linkage.  `Function` is a function of the
+// module written on host values; `Descriptor` and `NodeEntry` are uint32_t
+// variables of the module that receive its descriptor and node entry.
+#define TIREL_LOCAL_FUNCTION(Mod, Name, Function, Descriptor, NodeEntry)                                  \
+  static void tirel_local_strict_##Function() { ::tirel::strict_from_value<&Function>(); }               \
+  static ::tirel::FunctionEntries<::tirel::Signature<decltype(&Function)>, tirel_local_strict_##Function> \
+      tirel_local_##Function{tirel_module_##Mod, Name, Descriptor, NodeEntry};
+
 // Exports the eval-args entry e__Mod__eaEnc of a function defined above.
 #define TIREL_EXPORT_EVAL_ARGS(Mod, Enc)                                                  \
   extern "C" void e__##Mod##__ea##Enc() {                                                 \
