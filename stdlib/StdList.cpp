@@ -262,7 +262,7 @@ Node insert_sorted(Lazy less, Lazy x, Node s) {
     result = make_cons(a_slot(1), a_slot(0));
     drop_a(3);
   } else {
-    push_a(head(a_slot(0))), push_a(tail(a_slot(0)));  // less, x, s, h, rest
+    push_a(head(a_slot(0))), push_a(tail(a_slot(1)));  // less, x, s, h, rest
     result = cons_onto_closure(1, n_insert_sorted, {4, 3, 0});
     drop_a(5);
   }
@@ -348,7 +348,7 @@ Node remove_first(Lazy eq, Lazy y, Node list) {
     result = eval(tail(a_slot(0)));
     drop_a(3);
   } else {
-    push_a(head(a_slot(0))), push_a(tail(a_slot(0)));  // eq, y, list, h, rest
+    push_a(head(a_slot(0))), push_a(tail(a_slot(1)));  // eq, y, list, h, rest
     result = cons_onto_closure(1, n_remove_first, {4, 3, 0});
     drop_a(5);
   }
@@ -546,7 +546,7 @@ Node filter(Lazy p, Node list) {
   addr_t result = nil_node();
   while (is_cons(a_slot(0))) {
     if (holds(a_slot(1), head(a_slot(0)))) {
-      push_a(head(a_slot(0))), push_a(tail(a_slot(0)));  // p, list, x, xs
+      push_a(head(a_slot(0))), push_a(tail(a_slot(1)));  // p, list, x, xs
       result = cons_onto_closure(1, e__StdList__nfilter, {3, 0});
       drop_a(2);
       break;
@@ -605,7 +605,7 @@ Node insert(Lazy p, Lazy e, Node list) {
     result = make_cons(a_slot(1), a_slot(0));
     drop_a(3);
   } else {
-    push_a(head(a_slot(0))), push_a(tail(a_slot(0)));  // p, e, list, h, rest
+    push_a(head(a_slot(0))), push_a(tail(a_slot(1)));  // p, e, list, h, rest
     result = cons_onto_closure(1, e__StdList__ninsert, {4, 3, 0});
     drop_a(5);
   }
@@ -723,7 +723,7 @@ Node take_while(Lazy p, Node list) {
   push_a(p.node), push_a(list.node);  // p, list
   addr_t result = nil_node();
   if (holds(a_slot(1), head(a_slot(0)))) {
-    push_a(head(a_slot(0))), push_a(tail(a_slot(0)));  // p, list, x, xs
+    push_a(head(a_slot(0))), push_a(tail(a_slot(1)));  // p, list, x, xs
     result = cons_onto_closure(1, e__StdList__ntakeWhile, {3, 0});
     drop_a(2);
   }
