@@ -515,6 +515,8 @@ TEST(StdList, ExportKinds) {
       EXPECT_EQ(exported("ea", name), list == &with_eval_args) << "ea " << name;
     }
   EXPECT_EQ(with_eval_args.size() + without.size(), 49u);
+  // The module's own helpers are not among its exports.
+  EXPECT_EQ(find_module("StdList")->functions().size(), 49u);
 }
 
 }  // namespace
