@@ -36,9 +36,12 @@
 // arguments off.  The result is in B0 (Int, Char, Bool), F0 (Real) or A0
 // (String: the string object; Node: a node in head normal form).
 //
-// A function whose strict entry works on the registers itself (it keeps
-// nodes on the A stack across allocations, calls other entries, …) names its
-// signature with the same types and writes the body of its strict entry:
+// A function on host values gets its node arguments as addresses, which are
+// stale after anything that allocates: it may evaluate or allocate once, as
+// its last use of them, and no more.  A function whose strict entry works on
+// the registers itself (it keeps nodes on the A stack across allocations,
+// calls other entries, …) names its signature with the same types and
+// writes the body of its strict entry:
 //
 //   TIREL_STRICT(StdList, map, "map", Node(Lazy, Node)) {
 //     … A1 = f, A0 = the list in head normal form; the result in A0 …
