@@ -2,7 +2,6 @@
 // Every builder protects its node arguments on the A stack while it
 // allocates, so that a collection moves them with everything else.
 #include <cassert>
-#include <vector>
 
 #include "runtime/state.h"
 
@@ -10,11 +9,15 @@ namespace tirel {
 
 namespace {
 
-// Pushes the node arguments, allocates `words`, pops them back into `out`.
-addr_t allocate_protected(uint32_t words, std::initializer_list<addr_t> args, std::vector<addr_t> &out) {
+// The most node arguments a builder takes: a tuple's components.
+constexpr size_t kMaxBuilderArgs = 32;
+
+// Pushes the node arguments, allocates `words`, pops them back into `out`
+// (room for kMaxBuilderArgs): the arguments as they are after a collection.
+addr_t allocate_protected(uint32_t words, std::initializer_list<addr_t> args, addr_t *out) {
+  assert(args.size() <= kMaxBuilderArgs);
   for (addr_t a : args) push_a(a);
   addr_t n = allocate(words);
-  out.resize(args.size());
   for (size_t i = args.size(); i-- > 0;) out[i] = pop_a();
   return n;
 }
@@ -23,10 +26,10 @@ addr_t allocate_protected(uint32_t words, std::initializer_list<addr_t> args, st
 
 addr_t build(uint32_t w0, std::initializer_list<addr_t> args, uint32_t min_words) {
   uint32_t words = std::max<uint32_t>(uint32_t(args.size()) + 1, min_words);
-  std::vector<addr_t> moved;
+  addr_t moved[kMaxBuilderArgs];
   addr_t n = allocate_protected(words, args, moved);
   word(n, 0) = w0;
-  for (size_t i = 0; i < moved.size(); ++i) word(n, uint32_t(i + 1)) = moved[i];
+  for (size_t i = 0; i < args.size(); ++i) word(n, uint32_t(i + 1)) = moved[i];
   return n;
 }
 
@@ -38,7 +41,7 @@ addr_t make_constructor(addr_t descriptor, std::initializer_list<addr_t> args) {
   if (k == 0) return static_node(descriptor);
   if (k <= 2) return build(w0, args);
   // An args block of k − 1 words, then the node, in one bump.
-  std::vector<addr_t> moved;
+  addr_t moved[kMaxBuilderArgs];
   addr_t block = allocate_protected(k - 1 + 3, args, moved);
   for (uint32_t i = 1; i < k; ++i) word(block, i - 1) = moved[i];
   addr_t n = block + 4 * (k - 1);

@@ -489,9 +489,11 @@ class Module {
   const LibraryFunction *function(std::string_view name) const;
 
   // Lays out a function's descriptor (the lazy entry in its last curry
-  // position) and its node entry's code record.
+  // position) and its node entry's code record.  A function that only its
+  // own module names (not exported) is not listed among functions().
   void define(std::string_view name, int arity, const Kind *argument_kinds, Kind result_kind, Routine strict,
-              Routine eval_args, Routine lazy, Routine node, uint32_t &descriptor, uint32_t &node_entry);
+              Routine eval_args, Routine lazy, Routine node, uint32_t &descriptor, uint32_t &node_entry,
+              bool exported = true);
 
  private:
   std::string_view name_;
@@ -533,10 +535,11 @@ struct FunctionEntries {
     box_result_new<Sig::result>();
   }
 
-  FunctionEntries(Module &module, std::string_view name, uint32_t &descriptor, uint32_t &node) {
+  FunctionEntries(Module &module, std::string_view name, uint32_t &descriptor, uint32_t &node,
+                  bool exported = true) {
     module.define(name, Sig::arity, Sig::args.data(), Sig::result, Strict, eval_args,
                   Sig::arity > 0 ? Routine(lazy) : Routine(nullptr), node_entry<Sig::arity, eval_args>, descriptor,
-                  node);
+                  node, exported);
   }
 };
 
@@ -593,6 +596,16 @@ inline addr_t make_application(addr_t f, addr_t x) { return make_closure(e__syst
 #define TIREL_STRICT(Mod, Enc, Name, Sig)                              \
   TIREL_FUNCTION_ENTRIES_(Mod, Enc, Name, ::tirel::Signature<Sig>)     \
   extern "C" void e__##Mod##__s##Enc()
+
+// A function that only its own module names (a helper whose closures a
+// library function leaves in its results): the same entries as
+// TIREL_FUNCTION, with internal linkage.  `Function` is a function of the
+// module written on host values; `Descriptor` and `NodeEntry` are uint32_t
+// variables of the module that receive its descriptor and node entry.
+#define TIREL_LOCAL_FUNCTION(Mod, Name, Function, Descriptor, NodeEntry)                                  \
+  static void tirel_local_strict_##Function() { ::tirel::strict_from_value<&Function>(); }               \
+  static ::tirel::FunctionEntries<::tirel::Signature<decltype(&Function)>, tirel_local_strict_##Function> \
+      tirel_local_##Function{tirel_module_##Mod, Name, Descriptor, NodeEntry, false};
 
 // Exports the eval-args entry e__Mod__eaEnc of a function defined above.
 #define TIREL_EXPORT_EVAL_ARGS(Mod, Enc)                                                  \
