@@ -1,6 +1,7 @@
 // Compiled-code helpers: building nodes, applying functions, CAF blocks.
 // Every builder protects its node arguments on the A stack while it
 // allocates, so that a collection moves them with everything else.
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 

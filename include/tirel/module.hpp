@@ -26,15 +26,20 @@
 //                  (an ARRAY box is taken apart)
 //   Node           any value, evaluated to head normal form   class A
 //   Lazy           any value, passed as it is (not evaluated) class A
+//   File           File, strict, unboxed: two basic words,    class B
+//                  the file number then the second word (-1 for a
+//                  unique file, the read position of a shared one)
 //
 // Strict entries: the arguments of each register class are passed by the
 // machine's one rule for register pairs: one in register 0 (A0, B0, F0); with
 // two or more the first in register 1 and the second in register 0; the
 // third and further on the stack of their class, the third on top (node
 // arguments on the A stack; basic ones on the BC stack, reals there too, two
-// words each, below the basic ones).  The strict entry takes its stack
-// arguments off.  The result is in B0 (Int, Char, Bool), F0 (Real) or A0
-// (String: the string object; Node: a node in head normal form).
+// words each, below the basic ones).  A File takes two places of class B,
+// its number first.  The strict entry takes its stack arguments off.  The
+// result is in B0 (Int, Char, Bool), B1 and B0 (File: number, second word),
+// F0 (Real) or A0 (String: the string object; Node: a node in head normal
+// form).
 //
 // A function on host values gets its node arguments as addresses, which are
 // stale after anything that allocates: it may evaluate or allocate once, as
@@ -160,8 +165,13 @@ struct Node {
 struct Lazy {
   addr_t node;
 };
+// A File value: a record node of descriptor FILE with two basic fields.
+struct File {
+  int32_t number;
+  int32_t second;  // -1 for a unique file; the read position of a shared one
+};
 
-enum class Kind : uint8_t { Int, Char, Bool, Real, String, Node, Lazy };
+enum class Kind : uint8_t { Int, Char, Bool, Real, String, Node, Lazy, File };
 enum class RegisterClass : uint8_t { A, B, F };
 
 template <class T>
@@ -172,9 +182,10 @@ constexpr Kind kind_of() {
   else if constexpr (std::is_same_v<T, double>) return Kind::Real;
   else if constexpr (std::is_same_v<T, String>) return Kind::String;
   else if constexpr (std::is_same_v<T, Node>) return Kind::Node;
+  else if constexpr (std::is_same_v<T, File>) return Kind::File;
   else {
     static_assert(std::is_same_v<T, Lazy>, "a library function takes and returns Int (int32_t), Char "
-                                           "(unsigned char), Bool, Real (double), String, Node or Lazy");
+                                           "(unsigned char), Bool, Real (double), String, Node, Lazy or File");
     return Kind::Lazy;
   }
 }
@@ -185,6 +196,8 @@ constexpr RegisterClass register_class(Kind k) {
                                                                        : RegisterClass::B;
 }
 constexpr bool is_strict(Kind k) { return k != Kind::Lazy; }
+// The places a value of kind k takes in its register class.
+constexpr int places_taken(Kind k) { return k == Kind::File ? 2 : 1; }
 
 // The signature of a function: the kinds of its arguments and its result.
 template <class F>
@@ -207,7 +220,8 @@ namespace module_detail {
 
 template <size_t N>
 struct Places {
-  // index of each argument within its register class, and the class sizes
+  // the first place of each argument within its register class, and the
+  // places of each class
   std::array<int, N> index{};
   int count_a = 0, count_b = 0, count_f = 0;
 };
@@ -218,7 +232,10 @@ constexpr Places<N> places_of(const std::array<Kind, N> &kinds) {
   for (size_t i = 0; i < N; ++i) {
     switch (register_class(kinds[i])) {
       case RegisterClass::A: p.index[i] = p.count_a++; break;
-      case RegisterClass::B: p.index[i] = p.count_b++; break;
+      case RegisterClass::B:
+        p.index[i] = p.count_b;
+        p.count_b += places_taken(kinds[i]);
+        break;
       case RegisterClass::F: p.index[i] = p.count_f++; break;
     }
   }
@@ -245,9 +262,16 @@ inline void write_register(RegisterClass c, int j, uint64_t v) {
   }
 }
 
-// The register of the j-th of m arguments of one class: 0 or 1, or -1 for
-// a place on the stack.
+// The register of the j-th of m places of one class: 0 or 1, or -1 for a
+// place on the stack.
 constexpr int register_of(int j, int m) { return m == 1 ? 0 : j == 0 ? 1 : j == 1 ? 0 : -1; }
+
+// Part h of a value that takes several places (a File: its number, then
+// its second word); the whole value when it takes one.
+inline uint64_t place_part(Kind k, uint64_t v, int h) { return places_taken(k) == 1 ? v : uint32_t(v >> (32 * h)); }
+inline uint64_t with_part(Kind k, uint64_t v, int h, uint64_t part) {
+  return places_taken(k) == 1 ? part : v | (uint64_t(uint32_t(part)) << (32 * h));
+}
 
 }  // namespace module_detail
 
@@ -265,15 +289,20 @@ void pass_arguments(const uint64_t *values) {
       push_b(int32_t(uint32_t(values[i])));
     }
   for (int i = n - 1; i >= 0; --i) {
-    if (places.index[i] < 2) continue;
-    if (register_class(Sig::args[i]) == RegisterClass::B) push_b(int32_t(uint32_t(values[i])));
-    if (register_class(Sig::args[i]) == RegisterClass::A) push_a(uint32_t(values[i]));
+    for (int h = places_taken(Sig::args[i]) - 1; h >= 0; --h) {
+      if (places.index[i] + h < 2) continue;
+      uint64_t part = place_part(Sig::args[i], values[i], h);
+      if (register_class(Sig::args[i]) == RegisterClass::B) push_b(int32_t(uint32_t(part)));
+      if (register_class(Sig::args[i]) == RegisterClass::A) push_a(uint32_t(part));
+    }
   }
   for (int i = 0; i < n; ++i) {
     RegisterClass c = register_class(Sig::args[i]);
     int m = c == RegisterClass::A ? places.count_a : c == RegisterClass::B ? places.count_b : places.count_f;
-    int r = register_of(places.index[i], m);
-    if (r >= 0) write_register(c, r, values[i]);
+    for (int h = 0; h < places_taken(Sig::args[i]); ++h) {
+      int r = register_of(places.index[i] + h, m);
+      if (r >= 0) write_register(c, r, place_part(Sig::args[i], values[i], h));
+    }
   }
 }
 
@@ -289,13 +318,18 @@ void take_arguments(uint64_t *values) {
   constexpr int stacked_f = places.count_f > 2 ? places.count_f - 2 : 0;
   for (int i = 0; i < n; ++i) {
     RegisterClass c = register_class(Sig::args[i]);
-    int j = places.index[i];
     int m = c == RegisterClass::A ? places.count_a : c == RegisterClass::B ? places.count_b : places.count_f;
-    int r = register_of(j, m);
-    if (r >= 0) values[i] = read_register(c, r);
-    else if (c == RegisterClass::A) values[i] = a_slot(j - 2);
-    else if (c == RegisterClass::B) values[i] = uint32_t(sword(bsp + 4 * uint32_t(j - 2)));
-    else values[i] = real_bits(read_double(bsp + 4 * stacked_b + 8 * uint32_t(j - 2)));
+    values[i] = 0;
+    for (int h = 0; h < places_taken(Sig::args[i]); ++h) {
+      int j = places.index[i] + h;
+      int r = register_of(j, m);
+      uint64_t part;
+      if (r >= 0) part = read_register(c, r);
+      else if (c == RegisterClass::A) part = a_slot(j - 2);
+      else if (c == RegisterClass::B) part = uint32_t(sword(bsp + 4 * uint32_t(j - 2)));
+      else part = real_bits(read_double(bsp + 4 * stacked_b + 8 * uint32_t(j - 2)));
+      values[i] = with_part(Sig::args[i], values[i], h, part);
+    }
   }
   asp -= 4 * stacked_a;
   bsp += 4 * stacked_b + 8 * stacked_f;
@@ -309,6 +343,7 @@ T from_bits(uint64_t v) {
   else if constexpr (std::is_same_v<T, bool>) return uint32_t(v) != 0;
   else if constexpr (std::is_same_v<T, unsigned char>) return static_cast<unsigned char>(v);
   else if constexpr (std::is_same_v<T, int32_t>) return int32_t(uint32_t(v));
+  else if constexpr (std::is_same_v<T, File>) return File{int32_t(uint32_t(v)), int32_t(uint32_t(v >> 32))};
   else return T{uint32_t(v)};
 }
 
@@ -318,7 +353,10 @@ void give_result(T r) {
   else if constexpr (std::is_same_v<T, bool>) B0 = r ? 1 : 0;
   else if constexpr (std::is_same_v<T, unsigned char>) B0 = r;
   else if constexpr (std::is_same_v<T, int32_t>) B0 = r;
-  else A0 = r.node;
+  else if constexpr (std::is_same_v<T, File>) {
+    B1 = r.number;
+    B0 = r.second;
+  } else A0 = r.node;
 }
 
 // The 64-bit form of an evaluated (or, for Lazy, unevaluated) argument node.
@@ -331,6 +369,7 @@ inline uint64_t unbox(Kind k, addr_t n) {
     case Kind::String: return string_object(n);
     case Kind::Node:
     case Kind::Lazy: return n;
+    case Kind::File: return word(n, 1) | uint64_t(word(n, 2)) << 32;
   }
   return 0;
 }
@@ -394,6 +433,10 @@ void box_result_into(addr_t root) {
   } else if constexpr (R == Kind::String) {
     word(root, 0) = hnf_word(ARRAY, 1);
     word(root, 1) = A0;
+  } else if constexpr (R == Kind::File) {
+    word(root, 0) = tirel_FILE + 2;
+    sword(root + 4) = B1;
+    sword(root + 8) = B0;
   } else {
     fill(root, A0);
   }
@@ -413,6 +456,12 @@ void box_result_new() {
     word(box, 0) = hnf_word(ARRAY, 1);
     word(box, 1) = A0;
     A0 = box;
+  } else if constexpr (R == Kind::File) {
+    addr_t file = allocate(3);
+    word(file, 0) = tirel_FILE + 2;
+    sword(file + 4) = B1;
+    sword(file + 8) = B0;
+    A0 = file;
   }
 }
 

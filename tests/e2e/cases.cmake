@@ -94,3 +94,13 @@ tirel_e2e(lists_limit1 lists ARGS limit1)
 tirel_e2e(lists_slice lists ARGS slice)
 tirel_e2e(lists_repeat lists ARGS repeat)
 tirel_e2e(lists_hd lists ARGS hd)
+
+# Word frequencies of a small text file: lines read with the file entries,
+# words sorted with StdList's sort and StdString's <, the top ones written
+# to stdio; a small heap collects while the words are read and sorted.
+set(TIREL_WORDFREQ_TEXT ${TIREL_E2E_DIR}/fixtures/wordfreq.txt)
+tirel_e2e(wordfreq wordfreq ARGS ${TIREL_WORDFREQ_TEXT} 5)
+tirel_e2e(wordfreq_default_count wordfreq ARGS ${TIREL_WORDFREQ_TEXT})
+tirel_e2e(wordfreq_basic_small_heap wordfreq ARGS -b -h 4k ${TIREL_WORDFREQ_TEXT} 3)
+tirel_e2e(wordfreq_missing_file wordfreq ARGS ${TIREL_E2E_DIR}/fixtures/no-such-file.txt)
+tirel_e2e(wordfreq_usage wordfreq)

@@ -199,6 +199,7 @@ void through_strict_entry(const Call &c) {
       case Kind::String: (reg1 ? A1 : A0) = string_object(node); break;
       case Kind::Node:
       case Kind::Lazy: (reg1 ? A1 : A0) = node; break;
+      case Kind::File: ADD_FAILURE() << c.function << ": no File arguments in these modules"; break;
     }
   }
   asp -= 4 * n;
