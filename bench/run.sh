@@ -4,11 +4,12 @@
 #
 #   bench/run.sh [RUNS]          RUNS defaults to 5
 #
-# Versions: ours (compiled by hand for the machine, bench/tirel/, built with
-# the project's CMake in a Release build and linked against libtirel.so), a
-# native C++ version of the same algorithm (bench/native/), and the same
-# program in Haskell (bench/haskell/) compiled with GHC -O2; GHC is installed
-# with apt-get when it is missing, and its columns stay empty if that fails.
+# Versions: ours (compiled by hand for the machine, examples/ and
+# bench/tirel/, built with the project's CMake in a Release build and linked
+# against libtirel.so), a native C++ version of the same algorithm
+# (bench/native/), and the same program in Haskell (bench/haskell/)
+# compiled with GHC -O2; GHC is installed with apt-get when it is missing,
+# and its columns stay empty if that fails.
 #
 # Times are processor time (user + system) of the whole process: on a
 # machine shared with other work they vary less than wall-clock time, which
@@ -23,12 +24,14 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 # name, the program's argument, the heap size of our run (the smallest round
 # size with which it runs comfortably) and its other run-time options.
 # Binary trees prints its lines itself; -nr keeps _driver from printing the
-# last check once more.
+# last check once more.  Its second row runs in a heap small enough that the
+# long-lived tree keeps the collector in mark-and-compact mode.
 benchmarks=(
   "nfib 40 256k"
   "sieve 10000 2m"
   "queens 12 256k"
   "binarytrees 20 128m -nr"
+  "binarytrees 20 64m -nr"
 )
 
 # --- Build -------------------------------------------------------------------
@@ -104,34 +107,35 @@ failed=0
 for b in "${benchmarks[@]}"; do
   set -- $b
   name="$1" argument="$2" heap="$3"
+  row="$name-$heap"
   # The versions take turns, one run each per round, so that a change in
   # the machine's load falls on all of them alike.
-  for version in "${versions[@]}"; do : >"$work/$name.$version.figures"; done
+  for version in "${versions[@]}"; do : >"$work/$row.$version.figures"; done
   for ((round = 1; round <= runs; round++)); do
     for version in "${versions[@]}"; do
       set_command "$version" "$@"
       output=/dev/null
-      [ "$round" -eq 1 ] && output="$work/$name.$version.raw"
-      "$measure" 1 "$output" "${command[@]}" >>"$work/$name.$version.figures"
+      [ "$round" -eq 1 ] && output="$work/$row.$version.raw"
+      "$measure" 1 "$output" "${command[@]}" >>"$work/$row.$version.figures"
     done
   done
   for version in "${versions[@]}"; do
-    tr -d '\r' <"$work/$name.$version.raw" >"$work/$name.$version.out"
+    tr -d '\r' <"$work/$row.$version.raw" >"$work/$row.$version.out"
     [ "$version" = ours ] && continue
-    if ! cmp -s "$work/$name.ours.out" "$work/$name.$version.out"; then
+    if ! cmp -s "$work/$row.ours.out" "$work/$row.$version.out"; then
       echo "$name: ours and $version print different results:" >&2
-      diff "$work/$name.ours.out" "$work/$name.$version.out" >&2 || true
+      diff "$work/$row.ours.out" "$work/$row.$version.out" >&2 || true
       failed=1
     fi
   done
-  ours_cpu="$(figure "$name" ours 2)" native_cpu="$(figure "$name" native 2)"
-  ours_kb="$(figure "$name" ours 3)" native_kb="$(figure "$name" native 3)"
-  walls="$(figure "$name" ours 1) / $(figure "$name" native 1)"
+  ours_cpu="$(figure "$row" ours 2)" native_cpu="$(figure "$row" native 2)"
+  ours_kb="$(figure "$row" ours 3)" native_kb="$(figure "$row" native 3)"
+  walls="$(figure "$row" ours 1) / $(figure "$row" native 1)"
   ghc_cpu=- ghc_kb=0 ghc_mb=-
   if [ "$have_ghc" = yes ]; then
-    ghc_cpu="$(figure "$name" ghc 2)" ghc_kb="$(figure "$name" ghc 3)"
+    ghc_cpu="$(figure "$row" ghc 2)" ghc_kb="$(figure "$row" ghc 3)"
     ghc_mb="$(megabytes "$ghc_kb")"
-    walls="$walls / $(figure "$name" ghc 1)"
+    walls="$walls / $(figure "$row" ghc 1)"
   fi
   echo "| $name $argument | $heap | $ours_cpu | $native_cpu | $ghc_cpu | $(ratio "$ours_cpu" "$native_cpu") | $(ratio "$ours_cpu" "$ghc_cpu") | $(megabytes "$ours_kb") | $(megabytes "$native_kb") | $ghc_mb | $(ratio "$ours_kb" "$ghc_kb") | $walls |"
 done

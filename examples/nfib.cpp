@@ -1,15 +1,19 @@
 // nfib, compiled by hand as the compiler emits it:
 //
 //   module nfib
+//   import StdInt
+//
 //   nfib :: !Int -> Int
 //   nfib n = if (n < 2) 1 (nfib (n - 1) + nfib (n - 2) + 1)
-//   Start = nfib 27
 //
-// nfib has its four entries: the node entry of a closure `nfib n`, the
-// eval-args entry (evaluates n, unboxes it, calls the strict entry, fills the
-// root), the strict entry on an unboxed Int, and the lazy entry reached
-// through the curry table.  The start rule builds the closure `nfib 27` and
-// hands it to _driver, which evaluates and prints it.
+//   Start = nfib 40
+//
+// nfib is strict in n and returns an Int, so the recursion runs in the
+// strict entry on unboxed integers (argument and result in B0).  The node,
+// eval-args and lazy entries are there as for every function; the start rule
+// hands the closure `nfib 40` to _driver, which evaluates it through its
+// node entry and prints the result.  The program's own argument, after the
+// run-time options, replaces 40.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
@@ -18,13 +22,9 @@ using namespace tirel;
 
 namespace {
 
-void s_nfib();
-void ea_nfib();
-void l_nfib();
-
 addr_t d_nfib, n_nfib;
 
-// Strict entry: B0 = n, result in B0.
+// Strict entry: B0 = n; the result in B0.
 void s_nfib() {
   check_host_stack();
   int32_t n = B0;
@@ -34,17 +34,16 @@ void s_nfib() {
   }
   B0 = n - 1;
   s_nfib();
-  int32_t a = B0;
+  int32_t left = B0;
   B0 = n - 2;
   s_nfib();
-  B0 = a + B0 + 1;
+  B0 = left + B0 + 1;
 }
 
-// Eval-args entry: A1 = n (unevaluated), A0 = the root.
+// Eval-args entry: A1 = n, A0 = the root.
 void ea_nfib() {
   push_a(A0);
-  addr_t n = eval(A1);
-  B0 = sword(n + 4);
+  B0 = sword(eval(A1) + 4);
   s_nfib();
   addr_t root = pop_a();
   word(root, 0) = INT + 2;
@@ -52,10 +51,9 @@ void ea_nfib() {
   A0 = root;
 }
 
-// Lazy entry: A1 = the partial application holding no arguments, A0 = n.
+// Lazy entry: A1 = the partial application (no arguments), A0 = n.
 void l_nfib() {
-  addr_t n = eval(A0);
-  B0 = sword(n + 4);
+  B0 = sword(eval(A0) + 4);
   s_nfib();
   A0 = make_int(B0);
 }
@@ -67,7 +65,7 @@ struct Module {
   }
 } module;
 
-int32_t argument = 27;
+int32_t argument = 40;
 
 void start() {
   A0 = make_closure(n_nfib, {make_int(argument)});
@@ -77,8 +75,7 @@ void start() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // The program's own argument (after the run-time options) is n.
-  int status = tirel_main(4 << 20, 0, 64 << 10, [] {
+  int status = tirel_main(1 << 20, 0, 64 << 10, [] {
     if (global_argc > 1) argument = std::atoi(global_argv[1]);
     start();
   }, argc, argv);

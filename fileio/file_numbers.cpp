@@ -27,9 +27,11 @@ bool read_bytes(FileRecord &r, unsigned char *bytes, int n) {
   return true;
 }
 
-// Ends a text scan: the character that stopped it stays unread.
+// Ends a text scan: the character that stopped it stays unread, also when
+// it was a carriage return that made read_char look at the next block or
+// find the end of the file.
 void leave_unread(FileRecord &r, int32_t stop) {
-  if (stop >= 0) put_back(r);
+  if (stop >= 0) put_back(r, uint8_t(stop));
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ constexpr OpenMessages kOpenMessages = {"fopen: out of memory", "fopen: too many
 
 bool valid_mode(int32_t mode) { return uint32_t(mode) < uint32_t(kModeCount); }
 
+// A name with a zero byte in it cannot be given to the operating system:
+// it would open the file named by the part before the zero.
+bool has_zero_byte(const uint32_t *name) {
+  return std::memchr(name + 1, 0, name[0]) != nullptr;
+}
+
 // DosOpen of a zero-terminated name in the image, denying writes to others.
 APIRET open_handle(addr_t name, ULONG action, int32_t mode, HFILE *handle) {
   ULONG action_taken;
@@ -46,25 +52,25 @@ APIRET open_handle(addr_t name, ULONG action, int32_t mode, HFILE *handle) {
                  kModeActions[mode].access | OPEN_SHARE_DENYWRITE, nullptr);
 }
 
+// What the size of a file just opened tells.
+enum class Sized { kYes, kTooLarge, kUnknown };
+
 // Size and position of a file just opened in `mode`: an output file starts
-// empty, an appended one at its end, an input one knows its length.  False
-// when the operating system could not tell.
-bool take_size(FileRecord &r, int32_t mode, HFILE handle, bool always_query) {
-  r.position = 0;
+// empty, an appended one at its end, an input one knows its length.  A file
+// longer than a position can express is refused (positions past it would
+// come back negative); kUnknown when the operating system could not tell.
+Sized take_size(HFILE handle, int32_t mode, bool always_query, uint32_t *position, uint32_t *size) {
+  *position = *size = 0;
   if (!always_query && (mode_bit(mode) & kAppendModes)) {
     ULONG end;
-    if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return false;
-    r.position = r.size = end;
-    return true;
+    if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return Sized::kUnknown;
+    *position = *size = end;
+  } else if (always_query || (mode_bit(mode) & kInputModes)) {
+    FILESTATUS3 info;
+    if (DosQueryFileInfo(handle, FIL_STANDARD, &info, sizeof info) != NO_ERROR) return Sized::kUnknown;
+    *size = info.file_size;
   }
-  if (!always_query && !(mode_bit(mode) & kInputModes)) {
-    r.size = 0;
-    return true;
-  }
-  FILESTATUS3 info;
-  if (DosQueryFileInfo(handle, FIL_STANDARD, &info, sizeof info) != NO_ERROR) return false;
-  r.size = info.file_size;
-  return true;
+  return *size > kLargestFileSize ? Sized::kTooLarge : Sized::kYes;
 }
 
 // The fields every opening and reopening sets.
@@ -101,11 +107,18 @@ int32_t open_new_entry(const uint32_t *name, int32_t mode, bool shared, const Op
   }
   ULONG action = shared ? kModeActions[kReadText].open_action : kModeActions[mode].open_action;
   HFILE handle;
-  if (open_handle(copy, action, mode, &handle) != NO_ERROR) {
+  if (has_zero_byte(name) || open_handle(copy, action, mode, &handle) != NO_ERROR) {
     free_memory(copy);
     return kFailedOpen;
   }
-  addr_t buffer = allocate_memory(kBufferSize);
+  uint32_t position, size;
+  Sized sized = take_size(handle, mode, shared, &position, &size);
+  if (sized == Sized::kTooLarge) {
+    free_memory(copy);
+    DosClose(handle);
+    return kFailedOpen;
+  }
+  addr_t buffer = allocate_buffer();
   if (!buffer) {
     free_memory(copy);
     DosClose(handle);
@@ -117,8 +130,10 @@ int32_t open_new_entry(const uint32_t *name, int32_t mode, bool shared, const Op
   release_name(r);
   r.name = copy;
   r.buffer_start = buffer;
-  if (!take_size(r, mode, handle, shared))
+  if (sized == Sized::kUnknown)
     fail_opening(r, handle, mode_bit(mode) & kAppendModes ? messages.cant_seek_to_eof : messages.cant_get_eof);
+  r.position = position;
+  r.size = size;
   start_entry(r, mode, handle);
   r.unique = shared ? 0 : 1;
   mark_used(entry);
@@ -168,11 +183,14 @@ int32_t re_open_file(int32_t file, int32_t mode) {
   FileRecord *r = opened_entry(file);
   if (!r || !r->name) IO_error("freopen: file not open");
 
+  // Bytes that cannot be written now are lost: the error flag of the
+  // reopened file says so, and its close returns 0.
+  bool lost = false;
   if (is_open(*r)) {
-    flush_file(*r);
-    DosClose(r->handle);
+    lost = !flush_file(*r);
+    if (DosClose(r->handle) != NO_ERROR) lost = true;
   } else {
-    r->buffer_start = allocate_memory(kBufferSize);
+    r->buffer_start = allocate_buffer();
     if (!r->buffer_start) IO_error("freopen: out of memory");
   }
   r->mode_mask = 0;
@@ -181,9 +199,17 @@ int32_t re_open_file(int32_t file, int32_t mode) {
     release_buffer(*r);  // closed again, still reopenable by its name
     return 0;
   }
-  if (!take_size(*r, mode, handle, false))
-    fail_opening(*r, handle, mode_bit(mode) & kAppendModes ? "freopen: can't seek to eof" : "freopen: can't get eof");
+  switch (take_size(handle, mode, false, &r->position, &r->size)) {
+    case Sized::kYes: break;
+    case Sized::kTooLarge:
+      release_buffer(*r);
+      DosClose(handle);
+      return 0;
+    case Sized::kUnknown:
+      fail_opening(*r, handle, mode_bit(mode) & kAppendModes ? "freopen: can't seek to eof" : "freopen: can't get eof");
+  }
   start_entry(*r, mode, handle);
+  if (lost) r->error = kErrorSet;
   return 1;
 }
 

@@ -67,7 +67,7 @@ int32_t file_end(int32_t file) {
   if (is_console(file)) IO_error("fend: not allowed for stdio and stderr");
   if (!r) IO_error("fend: can't open file");
   if (!is_input(*r)) IO_error("fend: not allowed for output files");
-  return r->position >= r->size;
+  return at_end(*r);
 }
 
 int32_t file_error(int32_t file) {

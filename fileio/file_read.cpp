@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileio/file_transfer.h"
+#include "fileio/text_copy.h"
 #include "tirel/console.h"
 #include "tirel/files.h"
 #include "tirel/runtime.h"
@@ -12,44 +13,97 @@ using namespace tirel;
 using namespace tirel::files;
 
 namespace tirel::files {
+namespace {
+
+// Reads the whole blocks of a text request of `wanted` characters (span
+// bytes, see direct_span) through the window into `out`; the number of
+// characters stored, 0 at the end of the file.  A carriage return that
+// ends what was read is given back.
+uint32_t read_text_direct(FileRecord &r, uint32_t span, char *out, uint32_t wanted) {
+  uint32_t chunk = span < kTextWindow ? span : kTextWindow - r.position % kBufferSize;
+  uint32_t count = read_direct(r, text_window, chunk);
+  // count <= wanted: the characters always fit.
+  TextCopy copied = copy_text<false>(text_window, count, out, wanted);
+  if (copied.used < count) put_back(r, '\r');
+  return copied.stored;
+}
+
+// Copies from the buffer as copy_text does; a carriage return left at the
+// end of the buffer is read with read_char, which looks at the next block.
+template <bool kLine>
+TextCopy copy_text_from_buffer(FileRecord &r, char *out, uint32_t room) {
+  if (r.read_pointer < r.buffer_start) {  // a character given back in front
+    int32_t c = read_char(r);
+    out[0] = char(c);
+    return {1, 1, kLine && c == '\n'};
+  }
+  TextCopy copied = copy_text<kLine>(host(r.read_pointer), r.buffer_end - r.read_pointer, out, room);
+  r.read_pointer += copied.used;
+  if (!copied.line_end && copied.stored < room && r.read_pointer + 1 == r.buffer_end) {
+    int32_t c = read_char(r);
+    out[copied.stored++] = char(c);
+    copied.line_end = kLine && c == '\n';
+  }
+  return copied;
+}
+
+int32_t read_text(FileRecord &r, int32_t n, char *characters) {
+  uint32_t count = 0, wanted = uint32_t(n);
+  while (count < wanted) {
+    if (r.read_pointer < r.buffer_end) {
+      count += copy_text_from_buffer<false>(r, characters + count, wanted - count).stored;
+    } else if (uint32_t span = direct_span(r, wanted - count)) {
+      uint32_t stored = read_text_direct(r, span, characters + count, wanted - count);
+      if (stored == 0 && r.read_pointer == r.buffer_end) break;
+      count += stored;
+    } else if (!fill_buffer(r)) {
+      break;
+    }
+  }
+  return int32_t(count);
+}
+
+int32_t read_data(FileRecord &r, int32_t n, char *bytes) {
+  uint32_t count = 0, wanted = uint32_t(n);
+  while (count < wanted) {
+    if (r.read_pointer < r.buffer_end) {
+      uint32_t run = std::min(wanted - count, r.buffer_end - r.read_pointer);
+      std::memcpy(bytes + count, host(r.read_pointer), run);
+      r.read_pointer += run;
+      count += run;
+    } else if (uint32_t span = direct_span(r, wanted - count)) {
+      uint32_t read = read_direct(r, bytes + count, span);
+      if (read == 0) break;
+      count += read;
+    } else if (!fill_buffer(r)) {
+      break;
+    }
+  }
+  return int32_t(count);
+}
+
+}  // namespace
 
 int32_t read_char(FileRecord &r) {
   int32_t c = next_byte(r);
   if (c != '\r' || !is_text_input(r)) return c;
   int32_t next = next_byte(r);
   if (next == '\n') return '\n';
-  if (next >= 0) put_back(r);
+  if (next >= 0) put_back(r, uint8_t(next));
   return '\r';
 }
 
 int32_t read_string(FileRecord &r, int32_t n, char *characters) {
-  int32_t count = 0;
-  if (!is_data(r)) {
-    for (int32_t c; count < n && (c = read_char(r)) >= 0;) characters[count++] = char(c);
-    return count;
-  }
-  // Data: whole runs of the buffer at a time.
-  while (count < n) {
-    if (r.read_pointer == r.buffer_end) {
-      int32_t c = read_buffer(r);
-      if (c < 0) break;
-      characters[count++] = char(c);
-      continue;
-    }
-    uint32_t run = std::min(uint32_t(n - count), r.buffer_end - r.read_pointer);
-    std::memcpy(characters + count, host(r.read_pointer), run);
-    r.read_pointer += run;
-    count += int32_t(run);
-  }
-  return count;
+  if (n <= 0) return 0;
+  return is_data(r) ? read_data(r, n, characters) : read_text(r, n, characters);
 }
 
 int32_t read_line(FileRecord &r, int32_t n, char *characters) {
-  for (int32_t count = 0; count < n;) {
-    int32_t c = read_char(r);
-    if (c < 0) return count;
-    characters[count++] = char(c);
-    if (c == '\n') return count;
+  for (uint32_t count = 0, room = uint32_t(std::max(n, 0)); count < room;) {
+    if (r.read_pointer == r.buffer_end && !fill_buffer(r)) return int32_t(count);
+    TextCopy copied = copy_text_from_buffer<true>(r, characters + count, room - count);
+    count += copied.stored;
+    if (copied.line_end) return int32_t(count);
   }
   return -1;
 }

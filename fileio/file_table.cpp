@@ -64,8 +64,13 @@ void release_name(FileRecord &r) {
   r.name = 0;
 }
 
+addr_t allocate_buffer() {
+  addr_t block = allocate_memory(kPutBackRoom + kBufferSize);
+  return block ? block + kPutBackRoom : 0;
+}
+
 void release_buffer(FileRecord &r) {
-  if (r.buffer_start) free_memory(r.buffer_start);
+  if (r.buffer_start) free_memory(r.buffer_start - kPutBackRoom);
   r.buffer_start = r.read_pointer = r.write_pointer = r.buffer_end = 0;
 }
 

@@ -1,15 +1,22 @@
 // The file table and the buffer of each file record.
 //
 // Buffer invariants (machine addresses inside the 4096-byte buffer block):
-//   input file:  buffer_start <= read_pointer <= buffer_end == write_pointer;
+//   input file:  buffer_start - 1 <= read_pointer <= buffer_end == write_pointer;
 //                [read_pointer, buffer_end) are the unread bytes, and
-//                `position` is the file offset of buffer_end.
+//                `position` is the file offset of buffer_end.  The read
+//                pointer stands one byte before buffer_start only when a
+//                character that ended a scan was given back after the buffer
+//                had been refilled or found the end: that character is kept
+//                in the byte in front of the buffer (see put_back).
 //   output file: buffer_start <= write_pointer <= buffer_end == read_pointer;
 //                [buffer_start, write_pointer) are bytes not yet written,
 //                and `position` is the file offset of buffer_start.
 //   empty buffer: all three pointers at buffer_start.
 // A new buffer covers one 4096-byte block of the file at most, so that every
-// transfer to or from the operating system stays within a block.
+// transfer to or from the operating system through the buffer stays within a
+// block.  A request longer than the buffer moves its whole blocks straight
+// between the file and the caller's memory (read_direct, write_direct); such
+// a transfer ends on a block boundary, so the buffer stays on blocks.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +32,11 @@ constexpr int32_t kStdio = 1;
 constexpr int32_t kFirstOpened = 3;
 constexpr int32_t kFailedOpen = -1;
 constexpr uint32_t kBufferSize = 4096;
+// Room in front of each buffer for one character given back; eight bytes
+// keep the buffer itself aligned.
+constexpr uint32_t kPutBackRoom = 8;
+// Files are limited to the offsets a 32-bit signed position can express.
+constexpr uint32_t kLargestFileSize = INT32_MAX;
 
 enum Mode : int32_t {
   kReadText = 0,
@@ -83,6 +95,8 @@ FileRecord *opened_entry(int32_t file);
 int32_t free_entry();
 // Records that `entry` is in use (raises the high-water count).
 void mark_used(int32_t entry);
+// A new buffer (with its put-back room in front), or 0 when memory is out.
+addr_t allocate_buffer();
 // Gives back the name block or the buffer block of an entry.
 void release_name(FileRecord &r);
 void release_buffer(FileRecord &r);
@@ -92,13 +106,46 @@ void release_buffer(FileRecord &r);
 // Writes a used output buffer; 1 on success, 0 after a failed or short write
 // (the error flag is set).
 int32_t flush_file(FileRecord &r);
+// Refills an input buffer from the file block at `position`; false (buffer
+// empty) at the end of the file or on failure (error flag set).  The size
+// follows what reading finds: raised when the file has grown, lowered to
+// the position where it ends.
+bool fill_buffer(FileRecord &r);
 // Refills an input buffer; its first byte, or -1 at the end or on failure.
 int32_t read_buffer(FileRecord &r);
+// Starts a new output buffer, empty and reaching to the end of the file
+// block at `position`; the old one must have been flushed.  False (error
+// flag set) at the largest position, where no byte fits.
+bool start_output_buffer(FileRecord &r);
 // Starts a new output buffer with the byte c, flushing the old one.
 void write_buffer(int32_t c, FileRecord &r);
 
+// The part of a request of n bytes that moves straight between the file and
+// the caller: 0 for a request that fits the buffer, else up to the last
+// block boundary it reaches.
+inline uint32_t direct_span(const FileRecord &r, uint32_t n) {
+  if (n <= kBufferSize) return 0;
+  return uint32_t(((uint64_t(r.position) + n) & ~uint64_t(kBufferSize - 1)) - r.position);
+}
+// Empties the buffer (it must have been used up) and reads up to n bytes
+// straight into `bytes`; the number read, 0 at the end or on failure (error
+// flag set).
+uint32_t read_direct(FileRecord &r, void *bytes, uint32_t n);
+// Writes n bytes with the buffer empty straight from `bytes`; false after a
+// failed or short write (error flag set).
+bool write_direct(FileRecord &r, const void *bytes, uint32_t n);
+
+// What is left before the largest position: a file is neither read nor
+// written beyond it.
+inline uint32_t room_to_largest_position(const FileRecord &r) {
+  return r.position < kLargestFileSize ? kLargestFileSize - r.position : 0;
+}
+
 // Room of a new buffer: what is left of the file block at `position`.
-inline uint32_t buffer_room(const FileRecord &r) { return kBufferSize - r.position % kBufferSize; }
+inline uint32_t buffer_room(const FileRecord &r) {
+  uint32_t room = kBufferSize - r.position % kBufferSize;
+  return room < room_to_largest_position(r) ? room : room_to_largest_position(r);
+}
 
 inline void empty_buffer(FileRecord &r) { r.read_pointer = r.write_pointer = r.buffer_end = r.buffer_start; }
 
@@ -108,9 +155,21 @@ inline int32_t next_byte(FileRecord &r) {
   return read_buffer(r);
 }
 
-// Gives back the byte last taken, if it is still in the buffer.
-inline void put_back(FileRecord &r) {
-  if (r.read_pointer > r.buffer_start) --r.read_pointer;
+// Whether reading finds no more data in an input file: an exhausted buffer
+// is refilled to see, so that the answer follows the file as it is now,
+// also when another program has made it shorter or longer.
+inline bool at_end(FileRecord &r) { return r.read_pointer == r.buffer_end && !fill_buffer(r); }
+
+// Gives back c, the character last taken: the read pointer steps back over
+// it, or, when a refill has replaced the buffer since, c goes into the byte
+// in front of the buffer.  Only one character is ever given back that way:
+// the one that ended a scan.
+inline void put_back(FileRecord &r, uint8_t c) {
+  if (r.read_pointer <= r.buffer_start) {
+    r.read_pointer = r.buffer_start;
+    byte_at(r.read_pointer - 1) = c;
+  }
+  --r.read_pointer;
 }
 
 // Appends one byte to an output file.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fileio/file_transfer.h"
+#include "fileio/text_copy.h"
 #include "tirel/console.h"
 #include "tirel/files.h"
 #include "tirel/runtime.h"
@@ -14,19 +15,26 @@ using namespace tirel::files;
 namespace tirel::files {
 namespace {
 
-// Copies n bytes unchanged, in runs as long as the buffer allows.
+// Copies n bytes unchanged: in runs as long as the buffer allows, and the
+// whole blocks of a request longer than the buffer straight to the file.
 void write_bytes(FileRecord &r, const char *bytes, uint32_t n) {
   while (n > 0) {
-    if (r.write_pointer == r.buffer_end) {
-      write_buffer(uint8_t(*bytes++), r);
-      --n;
+    if (r.write_pointer < r.buffer_end) {
+      uint32_t run = std::min(n, r.buffer_end - r.write_pointer);
+      std::memcpy(host(r.write_pointer), bytes, run);
+      r.write_pointer += run;
+      bytes += run;
+      n -= run;
       continue;
     }
-    uint32_t run = std::min(n, r.buffer_end - r.write_pointer);
-    std::memcpy(host(r.write_pointer), bytes, run);
-    r.write_pointer += run;
-    bytes += run;
-    n -= run;
+    flush_file(r);
+    if (uint32_t span = direct_span(r, n)) {
+      write_direct(r, bytes, span);
+      bytes += span;
+      n -= span;
+    } else if (!start_output_buffer(r)) {
+      return;  // at the largest position: the rest is not written
+    }
   }
 }
 
@@ -39,15 +47,31 @@ void write_char(FileRecord &r, int32_t c) {
 
 void write_string(FileRecord &r, const char *characters, uint32_t n) {
   if (!is_text_output(r)) return write_bytes(r, characters, n);
-  // Text: the runs between line ends unchanged, each "\n" as CR LF.
+  // Text longer than the buffer: translated through the window, whose whole
+  // blocks then go straight to the file.
+  if (n > kBufferSize) {
+    while (n > 0) {
+      TextExpansion expanded = expand_line_ends(characters, n, text_window, kTextWindow);
+      write_bytes(r, reinterpret_cast<const char *>(text_window), expanded.stored);
+      characters += expanded.used;
+      n -= expanded.used;
+    }
+    return;
+  }
+  // Shorter text: translated straight into the buffer.
   while (n > 0) {
-    const void *line_end = std::memchr(characters, '\n', n);
-    uint32_t run = line_end ? uint32_t(static_cast<const char *>(line_end) - characters) : n;
-    write_bytes(r, characters, run);
-    if (!line_end) return;
-    write_bytes(r, "\r\n", 2);
-    characters += run + 1;
-    n -= run + 1;
+    TextExpansion expanded = {0, 0};
+    if (r.write_pointer < r.buffer_end)
+      expanded = expand_line_ends(characters, n, host(r.write_pointer), r.buffer_end - r.write_pointer);
+    r.write_pointer += expanded.stored;
+    characters += expanded.used;
+    n -= expanded.used;
+    // The buffer is full, or has room for the carriage return of a line end
+    // but not for its line feed.
+    if (n > 0 && expanded.used == 0) {
+      write_char(r, uint8_t(*characters++));
+      --n;
+    }
   }
 }
 

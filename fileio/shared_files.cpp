@@ -177,9 +177,14 @@ int32_t file_s_end(int32_t file, int32_t position) {
   if (!reads_shared(*r)) {
     if (r->read_pointer < r->buffer_end) return 0;
     if (!is_input(*r)) IO_error("sfend: not allowed for output files");
-    return r->position >= r->size;
+    return at_end(*r);
   }
-  return resolve_position(*r, position) == int32_t(r->size);
+  // The entry goes to the value's position, as a read would, and looks.  A
+  // position beyond the size is not at the end: a read from it fails.
+  int64_t target = resolve_position(*r, position);
+  if (target < 0 || target > int64_t(r->size)) return 0;
+  if (target != r->shared_position && !seek_shared(*r, target)) return 0;
+  return at_end(*r);
 }
 
 int32_t file_s_position(int32_t file, int32_t position) {

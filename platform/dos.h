@@ -68,10 +68,12 @@ constexpr ULONG FILE_TRUNCATED = 3;
 
 // Opens (or creates) the file `name`.  A file created gets `initial_size`
 // bytes of zeros; `attributes` and `extended_attributes` are accepted for
-// the callers' sake and ignored.  Sharing is enforced among all openings,
-// in this process and others: a denied access fails the open with
-// ERROR_SHARING_VIOLATION, and replacing happens only once the open has
-// been granted.
+// the callers' sake and ignored.  Sharing is enforced among all openings
+// made through DosOpen, in this process and others: a denied access fails
+// the open with ERROR_SHARING_VIOLATION, and replacing happens only once the
+// open has been granted.  It is advisory: programs that open the file by
+// other means can still write to it.  Pipes and sockets are refused with
+// ERROR_OPEN_FAILED, at once, whether or not they have another end.
 APIRET DosOpen(const char *name, HFILE *handle, ULONG *action_taken, ULONG initial_size,
                ULONG attributes, ULONG open_flags, ULONG open_mode, void *extended_attributes);
 APIRET DosClose(HFILE handle);

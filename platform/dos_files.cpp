@@ -3,13 +3,19 @@
 //
 // Sharing.  An opening names the access it wants and the access it denies to
 // every other opening of the same file.  The host has no such rule, so the
-// stand-in keeps it with whole-file locks on regular files, which hold
-// between openings of one process as well as between processes:
+// stand-in keeps it with whole-file locks on regular files (flock), which
+// hold between openings of one process as well as between processes:
 //   - an opening that may write, or that denies reading, locks exclusively;
 //   - a read-only opening that denies writing locks shared;
 //   - a read-only opening that denies nothing takes no lock.
-// With the library's one share value (deny writing) this is exact: readers
-// share a file, a writer has it alone.  Devices and pipes are never locked.
+// With the library's one share value (deny writing) this is exact among the
+// openings made through DosOpen: readers share a file, a writer has it
+// alone.  The locks are advisory, though: a program that opens the file by
+// other means is not stopped by them and can still write to it, make it
+// shorter or remove it.  Devices are never locked.
+//
+// Pipes and sockets are refused: they have neither a size nor positions,
+// and opening a pipe that has no writer (or no reader) would wait for one.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -109,8 +115,10 @@ APIRET DosOpen(const char *name, HFILE *handle, ULONG *action_taken, ULONG initi
       (open_mode & ~(kAccessMask | kShareMask)))
     return ERROR_INVALID_PARAMETER;
 
+  // Without O_NONBLOCK, opening a pipe would wait for its other end before
+  // it could be refused below.
   bool created;
-  int fd = open_or_create(name, host_access(access) | O_CLOEXEC, if_new == OPEN_ACTION_CREATE_IF_NEW,
+  int fd = open_or_create(name, host_access(access) | O_CLOEXEC | O_NONBLOCK, if_new == OPEN_ACTION_CREATE_IF_NEW,
                           if_exists == OPEN_ACTION_FAIL_IF_EXISTS, &created);
   if (fd < 0) return errno == EEXIST ? ERROR_OPEN_FAILED : open_error(errno);
 
@@ -118,6 +126,10 @@ APIRET DosOpen(const char *name, HFILE *handle, ULONG *action_taken, ULONG initi
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
     return ERROR_ACCESS_DENIED;
+  }
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return ERROR_OPEN_FAILED;
   }
   bool regular = S_ISREG(st.st_mode);
   int lock = regular ? lock_kind(access, share) : 0;

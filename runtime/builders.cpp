@@ -2,7 +2,8 @@
 // Every builder protects its node arguments on the A stack while it
 // allocates, so that a collection moves them with everything else.
 #include <cassert>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
 
 #include "runtime/state.h"
 
@@ -10,14 +11,23 @@ namespace tirel {
 
 namespace {
 
-// Pushes the node arguments, allocates `words`, pops them back into `out`.
+// The most node arguments a builder takes: a tuple's components.  Larger
+// nodes are built by compiled code from the A stack, not through these.
+constexpr size_t kMaxBuilderArgs = 32;
+
+// Pushes the node arguments, allocates `words`, pops them back into `out`
+// (room for kMaxBuilderArgs): the arguments as they are after a collection.
 // Slot arguments are all read before the first push moves the slots' depths.
-addr_t allocate_protected(uint32_t words, std::initializer_list<NodeArg> args, std::vector<addr_t> &out) {
-  out.clear();
-  for (const NodeArg &a : args) out.push_back(a.node());
-  for (addr_t a : out) push_a(a);
+addr_t allocate_protected(uint32_t words, std::initializer_list<NodeArg> args, addr_t *out) {
+  if (args.size() > kMaxBuilderArgs) {
+    std::fprintf(stderr, "tirel: a builder takes at most %zu node arguments, not %zu\n", kMaxBuilderArgs,
+                 args.size());
+    std::abort();
+  }
+  size_t count = 0;
+  for (const NodeArg &a : args) out[count++] = a.node();
+  for (size_t i = 0; i < count; ++i) push_a(out[i]);
   addr_t n = allocate(words);
-  out.resize(args.size());
   for (size_t i = args.size(); i-- > 0;) out[i] = pop_a();
   return n;
 }
@@ -26,10 +36,10 @@ addr_t allocate_protected(uint32_t words, std::initializer_list<NodeArg> args, s
 
 addr_t build(uint32_t w0, std::initializer_list<NodeArg> args, uint32_t min_words) {
   uint32_t words = std::max<uint32_t>(uint32_t(args.size()) + 1, min_words);
-  std::vector<addr_t> moved;
+  addr_t moved[kMaxBuilderArgs];
   addr_t n = allocate_protected(words, args, moved);
   word(n, 0) = w0;
-  for (size_t i = 0; i < moved.size(); ++i) word(n, uint32_t(i + 1)) = moved[i];
+  for (size_t i = 0; i < args.size(); ++i) word(n, uint32_t(i + 1)) = moved[i];
   return n;
 }
 
@@ -41,7 +51,7 @@ addr_t make_constructor(addr_t descriptor, std::initializer_list<NodeArg> args) 
   if (k == 0) return static_node(descriptor);
   if (k <= 2) return build(w0, args);
   // An args block of k − 1 words, then the node, in one bump.
-  std::vector<addr_t> moved;
+  addr_t moved[kMaxBuilderArgs];
   addr_t block = allocate_protected(k - 1 + 3, args, moved);
   for (uint32_t i = 1; i < k; ++i) word(block, i - 1) = moved[i];
   addr_t n = block + 4 * (k - 1);

@@ -24,6 +24,9 @@ namespace {
 // The next free position of the compacted area.
 addr_t free_position;
 
+// How far ahead of the object being moved the area is fetched into the cache.
+constexpr uint32_t kPrefetchDistance = 512;
+
 // Writes the pointer `value`, copied from the object at `old_object`, into
 // `new_slot`; a pointer to an object above is threaded there.
 void place_pointer(addr_t new_slot, uint32_t value, addr_t old_object) {
@@ -256,27 +259,15 @@ addr_t move_block(addr_t block) {
 
 }  // namespace
 
-addr_t next_marked(addr_t from) {
-  if (from >= end_heap_p3) return end_heap_p3;
-  uint32_t bit = bit_number(from);
-  addr_t vector_word = heap_vector + 4 * (bit / 32);
-  uint32_t bits = word(vector_word) & (~0u << (bit % 32));
-  addr_t vector_end = heap_vector + 4 * ((bit_number(end_heap_p3) + 31) / 32);
-  while (bits == 0) {
-    vector_word += 4;
-    if (vector_word >= vector_end) return end_heap_p3;
-    bits = word(vector_word);
-  }
-  addr_t found = heap_p3 + 4 * (32 * ((vector_word - heap_vector) / 4) + uint32_t(__builtin_ctz(bits)));
-  return found < end_heap_p3 ? found : end_heap_p3;
-}
-
 void compact_marked_objects() {
   end_heap_p3 = heap_p3 + 32 * heap_size_33;
+  load_area();
   vector_p = heap_vector;
   vector_counter = (heap_size_33 + 3) / 4;
   free_position = heap_p3;
-  for (addr_t obj = next_marked(heap_p3); obj < end_heap_p3;) {
+  for (addr_t obj = next_marked(area_start); obj < area_end;) {
+    // The walk reads the area in address order; fetch ahead of it.
+    __builtin_prefetch(host(obj + kPrefetchDistance));
     addr_t end = is_block_link(word(obj)) ? move_block(obj) : move_node(obj);
     obj = next_marked(end);
   }

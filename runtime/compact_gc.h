@@ -28,20 +28,53 @@
 namespace tirel::compact {
 
 // --- The area and the mark vector ------------------------------------------
+//
+// Each phase works on copies of heap_p3, end_heap_p3 and heap_vector that it
+// takes when it starts (load_area).  They have internal linkage and their
+// addresses are never taken, so no store into the image can alias them and
+// the compiler keeps them in registers; the exported variables would be
+// read again, through the global offset table, after every store.
 
-inline bool in_area(addr_t a) { return a >= heap_p3 && a < end_heap_p3; }
+namespace {
+addr_t area_start, area_end;
+uint32_t *mark_words;       // host address of the mark vector
+uint32_t mark_word_count;   // vector words that cover the area
+}  // namespace
 
-inline uint32_t bit_number(addr_t a) { return (a - heap_p3) / 4; }
-inline addr_t vector_word_of(addr_t a) { return heap_vector + 4 * (bit_number(a) / 32); }
+inline void load_area() {
+  area_start = heap_p3;
+  area_end = end_heap_p3;
+  mark_words = reinterpret_cast<uint32_t *>(host(heap_vector));
+  mark_word_count = ((area_end - area_start) / 4 + 31) / 32;
+}
+
+inline bool in_area(addr_t a) { return a - area_start < area_end - area_start; }
+
+inline uint32_t bit_number(addr_t a) { return (a - area_start) / 4; }
+inline uint32_t &mark_word_of(addr_t a) { return mark_words[bit_number(a) / 32]; }
 inline uint32_t bit_of(addr_t a) { return 1u << (bit_number(a) % 32); }
+// The area word of bit b of vector word w.
+inline addr_t marked_address(uint32_t w, uint32_t b) { return area_start + 4 * (32 * w + b); }
 
-inline bool is_marked(addr_t a) { return word(vector_word_of(a)) & bit_of(a); }
-inline void set_mark(addr_t a) { word(vector_word_of(a)) |= bit_of(a); }
-inline void clear_mark(addr_t a) { word(vector_word_of(a)) &= ~bit_of(a); }
+inline bool is_marked(addr_t a) { return mark_word_of(a) & bit_of(a); }
+inline void set_mark(addr_t a) { mark_word_of(a) |= bit_of(a); }
+inline void clear_mark(addr_t a) { mark_word_of(a) &= ~bit_of(a); }
 inline void put_mark(addr_t a, bool set) { set ? set_mark(a) : clear_mark(a); }
 
-// The first marked word at or after `from`, or end_heap_p3.
-addr_t next_marked(addr_t from);
+// The first marked word at or after `from`, or area_end.  Runs of unmarked
+// words are skipped a vector word at a time.
+inline addr_t next_marked(addr_t from) {
+  if (from >= area_end) return area_end;
+  uint32_t bit = bit_number(from);
+  uint32_t w = bit / 32;
+  uint32_t bits = mark_words[w] & (~0u << (bit % 32));
+  while (bits == 0) {
+    if (++w >= mark_word_count) return area_end;
+    bits = mark_words[w];
+  }
+  addr_t found = marked_address(w, uint32_t(__builtin_ctz(bits)));
+  return found < area_end ? found : area_end;
+}
 
 // --- Links -------------------------------------------------------------------
 

@@ -48,8 +48,14 @@ struct Step {
 Step follow_slot(addr_t slot) { return {true, slot}; }
 Step finished(addr_t value) { return {false, value}; }
 
+// The traversal follows a run's last slot at once but reaches its first slot
+// only after the subgraphs of the others: the first child is fetched now, so
+// that its miss overlaps with that work.
+void prefetch_first_child(addr_t node) { __builtin_prefetch(host(word(node, 1) & ~kMarkerMask)); }
+
 // Starts the run of `slots` pointer words from word 1 of `node`.
 Step begin_run(addr_t node, uint32_t slots) {
+  if (slots >= 2) prefetch_first_child(node);
   word(node, 1) |= kNodeRunMarker;
   return follow_slot(node + 4 * slots);
 }
@@ -145,7 +151,7 @@ bool select_now(addr_t &node, int32_t kind) {
 
 // Visits the node `n` found in a slot: returns its final value at once, or
 // marks it and starts the run of its pointer slots.
-Step visit(addr_t n) {
+[[gnu::always_inline]] inline Step visit(addr_t n) {
   for (;;) {
     if (!in_area(n) || is_marked(n)) return finished(n);
     uint32_t w0 = word(n);
@@ -188,6 +194,12 @@ void return_to_slot(addr_t cell, addr_t slot, addr_t value) {
   }
 }
 
+// Whether visiting `child` from `slot` gives back `child` itself, stored
+// plainly: a static node, or a node marked already that lies above the slot.
+bool returns_unchanged(addr_t child, addr_t slot) {
+  return !in_area(child) || (child > slot && is_marked(child));
+}
+
 void return_to_root(addr_t root, addr_t value) {
   if (in_area(value)) {
     thread_slot(root, value);
@@ -206,6 +218,12 @@ void trace_root(addr_t root) {
       addr_t slot = step.at;
       addr_t cell = value_cell(slot);
       uint32_t content = word(cell);
+      // A slot inside its run whose child would come back unchanged needs
+      // no visit: the traversal goes on with the slot to its left.
+      if ((content & kMarkerMask) == 0 && returns_unchanged(content, slot)) {
+        step = follow_slot(slot - 4);
+        continue;
+      }
       word(cell) = parent | (content & kMarkerMask);
       parent = slot;
       step = visit(content & ~kMarkerMask);
@@ -256,6 +274,7 @@ void mark_root(addr_t root) {
 
 void mark_live_graph() {
   stack_top = asp;
+  load_area();
   std::memset(host(heap_vector), 0, (heap_size_33 + 3) & ~3u);
   for (addr_t block = word(caf_list_head); block; block = word(block - 4)) {
     end_vector = block + 4 + 4 * word(block);

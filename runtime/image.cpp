@@ -1,23 +1,28 @@
 // The machine image: reservation, region bump allocators and the block
-// allocator.  This file alone writes image_base.
-#define TIREL_IMAGE_BASE_WRITER
+// allocator.
 #include "runtime/image.h"
 
 #include <sys/mman.h>
 
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
+// A constant known at compile time: clang initialises it statically, before
+// any constructor runs.
 extern "C" {
-unsigned char *image_base = nullptr;
+unsigned char *const image_base = reinterpret_cast<unsigned char *>(uintptr_t(TIREL_IMAGE_ADDRESS));
 }
 
 namespace tirel {
 namespace {
 
 std::mutex image_mutex;
+bool image_reserved;
 addr_t static_next = kStaticBase;
 addr_t code_next = kCodeBase;
 
@@ -42,17 +47,31 @@ NamedRange named_ranges[size_t(RangeKind::kCount)];
 uint64_t round_to_pages(uint64_t bytes) { return (bytes + kPageSize - 1) & ~uint64_t(kPageSize - 1); }
 
 void make_accessible(addr_t a, uint64_t bytes) {
-  if (mprotect(image_base + a, bytes, PROT_READ | PROT_WRITE) != 0) image_fatal("mprotect failed");
+  if (mprotect(host(a), bytes, PROT_READ | PROT_WRITE) != 0) image_fatal("mprotect failed");
 }
 
 }  // namespace
 
+void reserve_image(uintptr_t origin) {
+  void *wanted = reinterpret_cast<void *>(origin);
+  void *p = mmap(wanted, kImageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+                 -1, 0);
+  if (p == wanted) return;
+  int error = p == MAP_FAILED ? errno : EEXIST;
+  // A kernel without MAP_FIXED_NOREPLACE takes the address as a hint only.
+  if (p != MAP_FAILED) munmap(p, kImageSize);
+  std::fprintf(stderr,
+               "tirel: image: cannot reserve the 4 GiB of the machine image at 0x%" PRIxPTR
+               " (%s); build the library with another TIREL_IMAGE_ADDRESS\n",
+               origin, error == EEXIST ? "the range is in use" : std::strerror(error));
+  std::_Exit(EXIT_FAILURE);
+}
+
 void image_init() {
   std::lock_guard<std::mutex> lock(image_mutex);
-  if (image_base) return;
-  void *p = mmap(nullptr, kImageSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) image_fatal("cannot reserve 4 GiB of address space");
-  image_base = static_cast<unsigned char *>(p);
+  if (image_reserved) return;
+  reserve_image(TIREL_IMAGE_ADDRESS);
+  image_reserved = true;
   // The static and code regions are small; make them accessible at once
   // (pages are committed only when touched).
   make_accessible(kStaticBase, kBlockBase - kStaticBase);
@@ -112,8 +131,8 @@ void block_free(addr_t block) {
   if (it == live_blocks->end()) image_fatal("free of an address that is not a block");
   uint64_t span = uint64_t(it->second) + kPageSize;
   live_blocks->erase(it);
-  mprotect(image_base + block, span - kPageSize, PROT_NONE);
-  madvise(image_base + block, span - kPageSize, MADV_DONTNEED);
+  mprotect(host(block), span - kPageSize, PROT_NONE);
+  madvise(host(block), span - kPageSize, MADV_DONTNEED);
   // Give the range back and merge it with its neighbours.
   auto next = free_ranges->lower_bound(block);
   if (next != free_ranges->end() && next->first == block + span) {
@@ -130,10 +149,10 @@ void block_free(addr_t block) {
   (*free_ranges)[block] = span;
 }
 
-void image_advise_huge_pages(addr_t a, uint32_t bytes) { madvise(image_base + a, bytes, MADV_HUGEPAGE); }
+void image_advise_huge_pages(addr_t a, uint32_t bytes) { madvise(host(a), bytes, MADV_HUGEPAGE); }
 
 void image_protect(addr_t a, uint32_t bytes, bool accessible) {
-  if (mprotect(image_base + a, bytes, accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
+  if (mprotect(host(a), bytes, accessible ? PROT_READ | PROT_WRITE : PROT_NONE) != 0)
     image_fatal("mprotect failed");
 }
 

@@ -1,8 +1,8 @@
 // The machine image: a 32-bit address space of the machine's own.
 //
-// One reservation of 4 GiB of host address space holds everything a machine
-// word can point at.  A machine address is a uint32_t offset into it; 0 is
-// null.  The first and the last 64 KiB are never made accessible, so a null
+// One reservation of 4 GiB of host address space, at the fixed address
+// TIREL_IMAGE_ADDRESS, holds everything a machine word can point at.  A
+// machine address is a uint32_t offset into it; 0 is null.  The first and the last 64 KiB are never made accessible, so a null
 // or wrapped-around machine pointer faults at once.
 //
 // Regions, from low to high addresses:
@@ -30,8 +30,12 @@ constexpr addr_t kImageEnd = 0xFFFF0000;
 
 // --- Regions -------------------------------------------------------------
 
-// Reserves the image (idempotent; done at library load).
+// Reserves the image at TIREL_IMAGE_ADDRESS (idempotent; done at library
+// load).
 void image_init();
+// Reserves 4 GiB of address space at `origin`, inaccessible; when they are
+// not free, ends the process with a message and exit status 1.
+void reserve_image(uintptr_t origin);
 
 // Static data and code records: bump allocation, never freed.
 addr_t static_alloc(uint32_t bytes, uint32_t align = 4);

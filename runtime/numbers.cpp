@@ -60,6 +60,18 @@ extended scale_by_power_of_ten(double x, int k) {
   return extended(x) * c_pow(10, k);
 }
 
+// extended_power(10, k), each value computed once for the exponents that
+// reading meets: a read real comes out the same bit for bit, without the
+// cost of a general power per read.
+extended power_of_ten_for_reading(int64_t k) {
+  constexpr int64_t kCached = 400;
+  static extended cached[2 * kCached + 1];  // 0: not computed yet (no power of ten is 0)
+  if (k < -kCached || k > kCached) return extended_power(10, extended(k));
+  extended &power = cached[k + kCached];
+  if (power == 0) power = extended_power(10, extended(k));
+  return power;
+}
+
 // The positional form is used for these decimal exponents.
 constexpr int kPositionalLowest = -4, kPositionalHighest = 6;
 
@@ -267,7 +279,7 @@ const char *convert_string_to_real(const char *text, double *result) {
   }
   // The power of ten stays in extended precision until the product is
   // rounded, so that a short decimal ("0.3") reads as its nearest double.
-  if (counter != 0 && m != 0) m = double(extended(m) * extended_power(10, extended(counter)));
+  if (counter != 0 && m != 0) m = double(extended(m) * power_of_ten_for_reading(counter));
   *result = negative ? -m : m;
   return p;
 }

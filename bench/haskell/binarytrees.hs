@@ -1,4 +1,4 @@
--- Binary trees, the same program as bench/tirel/binarytrees.cpp: nodes with
+-- Binary trees, the same program as examples/binarytrees.cpp: nodes with
 -- two strict fields.  Built with -fno-full-laziness -fno-cse and the tree
 -- functions NOINLINE, so that every tree is built anew and every node
 -- allocated.

@@ -1,4 +1,4 @@
--- nfib, the same program as bench/tirel/nfib.cpp.
+-- nfib, the same program as examples/nfib.cpp.
 import System.Environment (getArgs)
 
 nfib :: Int -> Int

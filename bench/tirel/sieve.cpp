@@ -41,7 +41,7 @@
 #include "compiled_support.h"
 
 using namespace tirel;
-using namespace tirel::bench;
+using namespace tirel::support;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Access to the machine image from C++: machine addresses are uint32_t
-// offsets from image_base.  A host pointer into the heap is valid only until
-// the next collection.
+// offsets from the image's host address, a constant of the build
+// (TIREL_IMAGE_ADDRESS, the value of image_base).  A host pointer into the
+// heap is valid only until the next collection.
 #pragma once
 
 #include <cstdint>
@@ -12,27 +13,30 @@ namespace tirel {
 
 using addr_t = uint32_t;
 
-inline unsigned char *host(addr_t a) { return image_base + a; }
+// The host address of machine address 0, known to the compiler.
+inline unsigned char *image_origin() { return reinterpret_cast<unsigned char *>(uintptr_t(TIREL_IMAGE_ADDRESS)); }
 
-inline uint32_t &word(addr_t a) { return *reinterpret_cast<uint32_t *>(image_base + a); }
+inline unsigned char *host(addr_t a) { return image_origin() + a; }
+
+inline uint32_t &word(addr_t a) { return *reinterpret_cast<uint32_t *>(host(a)); }
 // Word i of the node (or block) at n.
 inline uint32_t &word(addr_t n, uint32_t i) { return word(n + 4 * i); }
-inline int32_t &sword(addr_t a) { return *reinterpret_cast<int32_t *>(image_base + a); }
-inline uint16_t &half(addr_t a) { return *reinterpret_cast<uint16_t *>(image_base + a); }
-inline int16_t &shalf(addr_t a) { return *reinterpret_cast<int16_t *>(image_base + a); }
-inline unsigned char &byte_at(addr_t a) { return image_base[a]; }
+inline int32_t &sword(addr_t a) { return *reinterpret_cast<int32_t *>(host(a)); }
+inline uint16_t &half(addr_t a) { return *reinterpret_cast<uint16_t *>(host(a)); }
+inline int16_t &shalf(addr_t a) { return *reinterpret_cast<int16_t *>(host(a)); }
+inline unsigned char &byte_at(addr_t a) { return *host(a); }
 
 // Doubles in nodes sit at 4-byte alignment.
 inline double read_double(addr_t a) {
   double d;
-  std::memcpy(&d, image_base + a, sizeof d);
+  std::memcpy(&d, host(a), sizeof d);
   return d;
 }
-inline void write_double(addr_t a, double d) { std::memcpy(image_base + a, &d, sizeof d); }
+inline void write_double(addr_t a, double d) { std::memcpy(host(a), &d, sizeof d); }
 
 // The machine address of a host pointer into the image.
 inline addr_t machine_address(const void *p) {
-  return static_cast<addr_t>(static_cast<const unsigned char *>(p) - image_base);
+  return static_cast<addr_t>(static_cast<const unsigned char *>(p) - image_origin());
 }
 
 }  // namespace tirel

@@ -7,20 +7,15 @@
 
 #include <stdint.h>
 
+#include "tirel/image_address.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Host address of machine address 0.  It is set once, when the library is
- * loaded and before any other code of the library or of a program runs, and
- * never changes; so it is seen as a constant, which lets compiled code keep
- * it in a register across its stores into the image.  Only the image's own
- * allocator, which sets it, sees it writable. */
-#ifdef TIREL_IMAGE_BASE_WRITER
-extern unsigned char *image_base;
-#else
+/* Host address of machine address 0: TIREL_IMAGE_ADDRESS, where the library
+ * reserves the image when it is loaded. */
 extern unsigned char *const image_base;
-#endif
 
 /* Working registers.  One rule for all three pairs: a single value is in
  * register 0; with two, the first is in register 1. */

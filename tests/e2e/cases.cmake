@@ -68,6 +68,14 @@ tirel_e2e(nfib_large nfib LARGE ARGS 30)
 tirel_e2e(sieve_large sieve LARGE ARGS -s 1m 2000)
 tirel_e2e(binarytrees_large binarytrees LARGE ARGS -t -h 32m 16)
 
+# The library modules working together: powers, gcds, lcms, quotients, real
+# and character functions, a lazy &&; a division by zero ends the run, with
+# exit status 1 like every run that ends in an error.
+tirel_e2e(numbers numbers ARGS 22)
+tirel_e2e(numbers_basic numbers ARGS -b 4)
+tirel_e2e(numbers_division_by_zero numbers STATUS 1 ARGS 6 3)
+tirel_e2e(numbers_division_by_zero_no_result numbers STATUS 1 ARGS -nr 6 3)
+
 # A reader that has gone: the writes fail quietly and the run ends normally.
 foreach(run "nfib;20" "sieve;200")
   list(GET run 0 program)
@@ -76,3 +84,25 @@ foreach(run "nfib;20" "sieve;200")
            COMMAND bash ${TIREL_E2E_DIR}/closed-pipe.sh $<TARGET_FILE:${program}> ${size})
   set_tests_properties(e2e.${program}_closed_pipe PROPERTIES LABELS e2e)
 endforeach()
+
+# StdList: the examples of the list library, printed (lists.cpp names them).
+tirel_e2e(lists_diag2 lists ARGS diag2)
+tirel_e2e(lists_sort lists ARGS sort)
+tirel_e2e(lists_merge lists ARGS merge)
+tirel_e2e(lists_removeDup lists ARGS removeDup)
+tirel_e2e(lists_removeMembers lists ARGS removeMembers)
+tirel_e2e(lists_limit lists ARGS limit)
+tirel_e2e(lists_limit1 lists STATUS 1 ARGS limit1)
+tirel_e2e(lists_slice lists ARGS slice)
+tirel_e2e(lists_repeat lists ARGS repeat)
+tirel_e2e(lists_hd lists STATUS 1 ARGS hd)
+
+# Word frequencies of a small text file: lines read with the file entries,
+# words sorted with StdList's sort and StdString's <, the top ones written
+# to stdio; a small heap collects while the words are read and sorted.
+set(TIREL_WORDFREQ_TEXT ${TIREL_E2E_DIR}/fixtures/wordfreq.txt)
+tirel_e2e(wordfreq wordfreq ARGS ${TIREL_WORDFREQ_TEXT} 5)
+tirel_e2e(wordfreq_default_count wordfreq ARGS ${TIREL_WORDFREQ_TEXT})
+tirel_e2e(wordfreq_basic_small_heap wordfreq ARGS -b -h 4k ${TIREL_WORDFREQ_TEXT} 3)
+tirel_e2e(wordfreq_missing_file wordfreq STATUS 1 ARGS ${TIREL_E2E_DIR}/fixtures/no-such-file.txt)
+tirel_e2e(wordfreq_usage wordfreq STATUS 1)

@@ -171,6 +171,60 @@ INSTANTIATE_TEST_SUITE_P(FileIO, ReadRealText,
                                            RealCase{"abc", 0, 0.0, 'a'}, RealCase{"1.5e+x", 0, 0.0, 'x'},
                                            RealCase{"-", 0, 0.0, -1}));
 
+// A carriage return that ends a number and is not followed by a line feed is
+// the next character read: also when it is the last byte of a block (what
+// follows it is in the next one) or of the file.
+struct StopCase {
+  const char *name;
+  std::string content;
+  bool real;
+  int32_t position;           // after the number
+  std::vector<int32_t> next;  // the characters read after the number, up to the end
+};
+
+void PrintTo(const StopCase &c, std::ostream *os) { *os << c.name; }
+
+class CarriageReturnEndingANumber : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(CarriageReturnEndingANumber, IsReadNext) {
+  const StopCase &c = GetParam();
+  TempDir dir;
+  write_host_file(dir.path("f"), c.content);
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "unique");
+    int32_t result = 0, position = -5;
+    std::vector<int32_t> next;
+    auto out = run_machine([&] {
+      int32_t file = shared ? open_s_path(dir.path("f"), 0) : open_path(dir.path("f"), 0);
+      int32_t value, p = 0;
+      double x;
+      if (shared)
+        result = c.real ? file_read_s_real(file, &x, &p) : file_read_s_int(file, &value, &p);
+      else
+        result = c.real ? file_read_real(file, &x) : file_read_int(file, &value);
+      position = shared ? p : file_position(file);
+      int32_t ch;
+      do next.push_back(ch = shared ? file_read_s_char(file, &p) : file_read_char(file));
+      while (ch >= 0);
+    });
+    EXPECT_EQ(out.err, "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(next, c.next);
+  }
+}
+
+const std::string kToBlockEnd(4092, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    FileIO, CarriageReturnEndingANumber,
+    ::testing::Values(StopCase{"IntegerAtTheEndOfABlock", kToBlockEnd + "123\rx", false, 4095, {'\r', 'x', -1}},
+                      StopCase{"IntegerAtTheEndOfTheFile", "12\r", false, 2, {'\r', -1}},
+                      StopCase{"RealAtTheEndOfABlock", kToBlockEnd + "1.5\r\r\n", true, 4095, {'\r', '\n', -1}},
+                      StopCase{"RealAtTheEndOfTheFile", kToBlockEnd + "2.5\r", true, 4095, {'\r', -1}},
+                      StopCase{"LineEndAcrossBlocks", kToBlockEnd + "123\r\nx", false, 4096, {'\n', 'x', -1}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // --- Lines ----------------------------------------------------------------------
 
 TEST(FileIO, ALineLongerThanTheRoomIsReadInPieces) {
@@ -315,6 +369,80 @@ INSTANTIATE_TEST_SUITE_P(FileIO, LargeFiles,
                          ::testing::Values(LargeCase{0, false}, LargeCase{0, true}, LargeCase{3, false},
                                            LargeCase{3, true}));
 
+// What text mode reads from the bytes of a file.
+std::string without_crlf(std::string_view bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    out += bytes[i];
+  }
+  return out;
+}
+
+// Requests longer than the buffer, from unaligned starts, with carriage
+// returns at the ends of 64 KB pieces and of the file.
+class LongReads : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(LongReads, DeliverWhatShortReadsDeliver) {
+  const int32_t mode = GetParam();
+  std::string bytes = random_bytes(200000, 3);
+  bytes.replace(65535, 2, "\rx");
+  bytes.replace(131071, 2, "\r\n");
+  bytes.back() = '\r';
+  TempDir dir;
+  write_host_file(dir.path("f"), bytes);
+  auto expected = [&](size_t from) { return mode == 0 ? without_crlf(bytes.substr(from)) : bytes.substr(from); };
+  std::string whole, from_seek;
+  std::vector<int32_t> ends;
+  with_file(dir.path("f"), mode, [&](int32_t file) {
+    whole += char(file_read_char(file));
+    for (int32_t n : {5000, 70000, 65536, 4097, 100000}) {
+      Record body = Record::with_room(n);
+      file_read_string(file, n, body.get());
+      whole += body.text();
+    }
+    ends = {file_end(file), file_position(file)};
+    file_seek(file, 100, 0);
+    Record body = Record::with_room(300000);
+    ends.push_back(file_read_string(file, 300000, body.get()));
+    from_seek = body.text();
+  });
+  EXPECT_TRUE(whole == expected(0));
+  EXPECT_TRUE(from_seek == expected(100));
+  EXPECT_EQ(ends, (std::vector<int32_t>{1, 200000, int32_t(expected(100).size())}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIO, LongReads, ::testing::Values(0, 3));
+
+// Long and short writes mixed, from the start of a file and from the middle
+// of a block (appending), reach the file whole and in order.
+class LongWrites : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(LongWrites, ReachTheFileWholeAndInOrder) {
+  const int32_t mode = GetParam();
+  bool appending = mode == 2 || mode == 5, text = mode == 1 || mode == 2;
+  std::string before = appending ? std::string(4000, '-') : "";
+  std::string written;
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, before);
+  int32_t position = 0;
+  with_file(path, mode, [&](int32_t file) {
+    unsigned seed = 20;
+    for (size_t n : {2, 70000, 1, 5000, 4096, 4097, 131072, 3}) {
+      std::string piece = random_bytes(n, seed++);
+      write_text(file, piece);
+      written += piece;
+    }
+    position = file_position(file);
+  });
+  std::string expected = before + (text ? with_crlf(written) : written);
+  EXPECT_TRUE(read_host_file(path) == expected);
+  EXPECT_EQ(position, int32_t(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIO, LongWrites, ::testing::Values(1, 2, 4, 5));
+
 TEST(FileIO, TextWrittenAndReadBackIsUnchangedWhateverItHolds) {
   std::string bytes = random_bytes(3 * 4096 + 77, 5) + "\r";
   TempDir dir;
@@ -346,6 +474,30 @@ TEST(FileIO, EndAndPositionFollowTheReading) {
   int32_t empty_end = -5;
   with_file(dir.path("empty"), 3, [&](int32_t file) { empty_end = file_end(file); });
   EXPECT_EQ(empty_end, 1);
+}
+
+// Another program may make a file shorter or longer while it is read (the
+// sharing locks are advisory): the end is where reading finds it, so that a
+// loop "while not at the end, read" ends.
+TEST(FileIO, TheEndFollowsAFileThatShrinksOrGrowsWhileItIsRead) {
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, std::string(10000, 'a'));
+  constexpr int kLimit = 20000;
+  std::vector<int32_t> trace;
+  with_file(path, 3, [&](int32_t file) {
+    for (int i = 0; i < 10; ++i) file_read_char(file);
+    std::filesystem::resize_file(path, 5);
+    int reads = 0;
+    while (!file_end(file) && reads < kLimit) file_read_char(file), ++reads;
+    trace = {reads, file_read_char(file), file_end(file)};
+    std::filesystem::resize_file(path, 4100);  // four more bytes past the buffer read
+    reads = 0;
+    while (!file_end(file) && reads < kLimit) file_read_char(file), ++reads;
+    trace.insert(trace.end(), {reads, file_position(file), file_seek(file, 0, 2), file_position(file)});
+  });
+  // The rest of the first block was buffered before the file shrank.
+  EXPECT_EQ(trace, (std::vector<int32_t>{4086, -1, 1, 4, 4100, 1, 4100}));
 }
 
 std::string pattern(size_t n) {

@@ -1,7 +1,9 @@
 // The stand-ins for the kernel's file calls: open actions, sharing between
 // openings, moving the file pointer and the file information.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -106,6 +108,13 @@ TEST(KernelCalls, DirectoriesAndDevices) {
   ASSERT_EQ(open_name("/dev/null", kReplace, kWriteDenyWrite, &second), NO_ERROR);
   DosClose(first);
   DosClose(second);
+  // A pipe is refused at once, with no writer or reader at its other end (the
+  // alarm ends a run that waits).
+  ASSERT_EQ(mkfifo(dir.path("pipe").c_str(), 0600), 0);
+  alarm(20);
+  EXPECT_EQ(open_name(dir.path("pipe"), kOpenExisting, kReadDenyWrite, &handle), ERROR_OPEN_FAILED);
+  EXPECT_EQ(open_name(dir.path("pipe"), kReplace, kWriteDenyWrite, &handle), ERROR_OPEN_FAILED);
+  alarm(0);
 }
 
 TEST(KernelCalls, MovingTheFilePointer) {

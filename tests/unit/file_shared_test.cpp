@@ -139,6 +139,31 @@ TEST(SharedFiles, SeekingAndTheEndTestOfSharedValues) {
   }
 }
 
+// A shared value's end test looks where a read would: when the file has
+// been made shorter, reading ends where it now ends, for the value that was
+// reading and for another one.
+TEST(SharedFiles, TheEndFollowsAFileThatShrinksWhileItIsRead) {
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, std::string(10000, 'a'));
+  constexpr int kLimit = 20000;
+  std::vector<int32_t> trace;
+  auto out = run_machine([&] {
+    int32_t file = open_s_path(path, 3), reading = 0, early = 2;
+    for (int i = 0; i < 10; ++i) file_read_s_char(file, &reading);
+    std::filesystem::resize_file(path, 5);
+    for (int32_t *value : {&reading, &early}) {
+      int reads = 0;
+      while (!file_s_end(file, *value) && reads < kLimit) file_read_s_char(file, value), ++reads;
+      trace.insert(trace.end(), {reads, *value, file_read_s_char(file, value), file_s_end(file, *value)});
+    }
+    close_file(file);
+  });
+  EXPECT_EQ(out.err, "");
+  // The rest of the first block was buffered before the file shrank.
+  EXPECT_EQ(trace, (std::vector<int32_t>{4086, 4096, -1, 1, 3, 5, -1, 1}));
+}
+
 TEST(SharedFiles, IntegersRealsStringsAndLinesOfSharedValues) {
   std::vector<int32_t> trace;
   double real = 0;

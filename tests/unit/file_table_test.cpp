@@ -153,6 +153,110 @@ TEST(FileTable, AMissingFileGivesANegativeNumberThatClosesWithOneAndReportsAnErr
   EXPECT_EQ(opened_after, 3);
 }
 
+// --- What cannot be opened: a failed open, at once, nothing else touched -------
+
+// The name "victim", a zero byte and ".tmp" would name the file "victim" if
+// the zero cut it short.
+TEST(FileTable, ANameWithAZeroByteIsAFailedOpenInEveryModeAndTouchesNoOtherFile) {
+  TempDir dir;
+  std::string victim = dir.path("victim");
+  std::string name = victim + std::string("\0.tmp", 5);
+  write_host_file(victim, "keep");
+  std::vector<int32_t> numbers;
+  int32_t reopened = -1, next = 0;
+  auto out = run_machine([&] {
+    for (int32_t mode = 0; mode <= 5; ++mode) numbers.push_back(open_path(name, mode));
+    numbers.push_back(open_s_path(name, 0));
+    numbers.push_back(open_s_path(name, 3));
+    numbers.push_back(open_path(dir.path("missing") + std::string("\0", 1), 1));
+    next = open_path(victim, 0);  // the failed opens took no entry
+    reopened = re_open_file(next, 1) + 10 * close_file(next);
+  });
+  EXPECT_EQ(out.err, "");
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_LT(numbers[i], 0) << "open " << i;
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(reopened, 11);
+  EXPECT_EQ(read_host_file(victim), "");  // emptied by the reopening, not before
+  EXPECT_FALSE(host_file_exists(dir.path("missing")));
+}
+
+// A pipe waits for its other end: opening one must not.  The alarm ends a
+// run that waits.
+TEST(FileTable, APipeIsAFailedOpenWithoutWaitingForAWriterOrAReader) {
+  TempDir dir;
+  std::string pipe = dir.path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<int32_t> numbers;
+  alarm(20);
+  auto out = run_machine([&] {
+    for (int32_t mode = 0; mode <= 5; ++mode) numbers.push_back(open_path(pipe, mode));
+    numbers.push_back(open_s_path(pipe, 0));
+  });
+  alarm(0);
+  EXPECT_EQ(out.err, "");
+  ASSERT_EQ(numbers.size(), 7u);
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_LT(numbers[i], 0) << "open " << i;
+}
+
+// Positions are signed 32-bit numbers: a file longer than 2^31 - 1 bytes is
+// refused by every opening that would keep its length (sparse files, so
+// they take no space).
+TEST(FileTable, AFileLongerThanAPositionCanExpressIsAFailedOpen) {
+  TempDir dir;
+  std::string largest = dir.path("largest"), longer = dir.path("longer"), grows = dir.path("grows");
+  write_host_file(largest, "");
+  std::filesystem::resize_file(largest, (uintmax_t(1) << 31) - 1);
+  std::vector<int32_t> numbers, largest_positions;
+  int32_t reopened = -1, error_after = -1;
+  auto out = run_machine([&] {
+    for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(3) << 30) + 5, (uintmax_t(1) << 32) - 1}) {
+      write_host_file(longer, "");
+      std::filesystem::resize_file(longer, size);
+      for (int32_t mode : {0, 2, 3, 5}) numbers.push_back(open_path(longer, mode));
+      numbers.push_back(open_s_path(longer, 3));
+    }
+    int32_t file = open_path(largest, 3);
+    file_seek(file, 0, 2);
+    largest_positions = {file, file_position(file), file_end(file)};
+    close_file(file);
+    int32_t appended = open_path(largest, 5);
+    largest_positions.push_back(file_position(appended));
+    close_file(appended);
+    int32_t small = open_path(grows, 4);
+    std::filesystem::resize_file(grows, uintmax_t(1) << 31);
+    reopened = re_open_file(small, 3);
+    error_after = file_error(small);
+  });
+  EXPECT_EQ(out.err, "");
+  ASSERT_EQ(numbers.size(), 15u);
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_LT(numbers[i], 0) << "open " << i;
+  EXPECT_EQ(largest_positions, (std::vector<int32_t>{3, INT32_MAX, 1, INT32_MAX}));
+  EXPECT_EQ(reopened, 0);
+  EXPECT_EQ(error_after, 1);
+}
+
+// Nor does writing make a file longer than that: what would lie beyond is
+// not written, and the error flag says so.
+TEST(FileTable, WritingStopsAtTheLargestPosition) {
+  TempDir dir;
+  std::string path = dir.path("f");
+  write_host_file(path, "");
+  std::filesystem::resize_file(path, (uintmax_t(1) << 31) - 10);
+  std::vector<int32_t> results;
+  auto out = run_machine([&] {
+    for (size_t n : {9, 5000, 1}) {
+      int32_t file = open_path(path, 5);
+      write_text(file, std::string(n, 'x'));
+      results.push_back(file_error(file));
+      results.push_back(file_position(file));
+      results.push_back(close_file(file));
+    }
+  });
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(results, (std::vector<int32_t>{0, INT32_MAX, 1, 1, INT32_MAX, 0, 1, INT32_MAX, 0}));
+  EXPECT_EQ(std::filesystem::file_size(path), uintmax_t(INT32_MAX));
+}
+
 TEST(FileTable, AFileOpenForReadingIsNotOpenedForWritingAsWell) {
   TempDir dir;
   std::string path = dir.path("f");
@@ -335,19 +439,45 @@ TEST(FileTable, ReopeningForWritingReplacesAnExistingFileAndRefusesAMissingOne) 
   EXPECT_FALSE(host_file_exists(path));
 }
 
+// The flag of a failed write or a failed read; nothing is left buffered, so
+// the reopening itself loses nothing.
 TEST(FileTable, ReopeningClearsTheErrorFlag) {
-  int32_t before = -1, after = -1;
+  TempDir dir;
+  write_host_file(dir.path("present"), "x");
+  std::vector<int32_t> before, after;
   auto out = run_machine([&] {
-    int32_t file = open_path("/dev/full", 4);
-    write_text(file, std::string(5000, 'x'));
-    before = file_error(file);
-    re_open_file(file, 4);
-    after = file_error(file);
-    close_file(file);
+    int32_t full = open_path("/dev/full", 4);
+    write_text(full, std::string(8192, 'x'));  // two whole blocks, written at once
+    int32_t read = open_path(dir.path("present"), 3), value;
+    file_read_int(read, &value);  // one byte of four
+    for (int32_t file : {full, read}) {
+      before.push_back(file_error(file));
+      re_open_file(file, file == full ? 4 : 3);
+      after.push_back(file_error(file));
+      after.push_back(close_file(file));
+    }
   });
   EXPECT_EQ(out.err, "");
-  EXPECT_EQ(before, 1);
-  EXPECT_EQ(after, 0);
+  EXPECT_EQ(before, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(after, (std::vector<int32_t>{0, 1, 0, 1}));
+}
+
+// Bytes still buffered when a file is reopened are written first; when that
+// fails they are lost, and the reopened file says so.
+TEST(FileTable, AReopeningThatCannotWriteTheBufferedBytesKeepsTheErrorFlagSet) {
+  std::vector<int32_t> results;
+  auto out = run_machine([&] {
+    for (int32_t mode : {1, 4}) {
+      int32_t file = open_path("/dev/full", mode);
+      write_text(file, "lost\n");
+      results.push_back(file_error(file));   // still buffered
+      results.push_back(re_open_file(file, mode));
+      results.push_back(file_error(file));
+      results.push_back(close_file(file));
+    }
+  });
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(results, (std::vector<int32_t>{0, 1, 1, 0, 0, 1, 1, 0}));
 }
 
 // --- Messages -------------------------------------------------------------------

@@ -1,12 +1,12 @@
-// Small pieces that the hand-compiled benchmark modules share, written as
-// the compiler's code generator emits them inline: empty nodes for strict
-// calls, Int nodes placed in a bump, list nodes filled into a root, and the
-// lazy entries of functions of one and two arguments.
+// Small pieces that the hand-compiled programs (examples/ and bench/tirel/)
+// share, written as the compiler's code generator emits them inline: empty
+// nodes for strict calls, Int nodes placed in a bump, list nodes filled into
+// a root, and the lazy entries of functions of one and two arguments.
 #pragma once
 
 #include "tirel/compiled.hpp"
 
-namespace tirel::bench {
+namespace tirel::support {
 
 // An empty node for a strict call to fill (a black hole until then).
 inline addr_t create_node() {
@@ -62,4 +62,4 @@ void lazy_entry_2() {
   EvalArgs();
 }
 
-}  // namespace tirel::bench
+}  // namespace tirel::support
