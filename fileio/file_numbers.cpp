@@ -27,12 +27,40 @@ bool read_bytes(FileRecord &r, unsigned char *bytes, int n) {
   return true;
 }
 
-// Ends a text scan: the character that stopped it stays unread, also when
-// it was a carriage return that made read_char look at the next block or
-// find the end of the file.
-void leave_unread(FileRecord &r, int32_t stop) {
-  if (stop >= 0) put_back(r, uint8_t(stop));
-}
+// The characters of a text scan, read with read_char.  It remembers how many
+// bytes the last one took, so that the character that ends the number can
+// be given back whole: a line end read from carriage return and line feed
+// is two bytes.
+class TextScanSource {
+ public:
+  explicit TextScanSource(FileRecord &r) : r_(r) {}
+
+  int32_t operator()() {
+    uint32_t before = current_position(r_);
+    int32_t c = read_char(r_);
+    last_width_ = current_position(r_) - before;
+    return c;
+  }
+
+  // Gives back `stop`, the last character read: the read pointer then
+  // stands on its first byte, also when it was a carriage return that made
+  // read_char look at the next block or find the end of the file.  Only
+  // the carriage return ever goes in front of a refilled buffer: a line feed
+  // read with it from the new buffer is that buffer's first byte.
+  void give_back(int32_t stop) {
+    if (stop < 0) return;
+    if (last_width_ == 2) {
+      put_back(r_, '\n');
+      put_back(r_, '\r');
+    } else {
+      put_back(r_, uint8_t(stop));
+    }
+  }
+
+ private:
+  FileRecord &r_;
+  uint32_t last_width_ = 0;
+};
 
 }  // namespace
 
@@ -44,8 +72,9 @@ int32_t read_int(FileRecord &r, int32_t *result) {
     std::memcpy(result, bytes, 4);
     return 1;
   }
-  IntScan scan = scan_int([&r] { return read_char(r); });
-  leave_unread(r, scan.stop);
+  TextScanSource source(r);
+  IntScan scan = scan_int(source);
+  source.give_back(scan.stop);
   if (!scan.read) {
     r.error = kErrorSet;
     return 0;
@@ -62,8 +91,9 @@ int32_t read_real(FileRecord &r, double *result) {
     std::memcpy(result, bytes, 8);
     return 1;
   }
-  RealScan scan = scan_real([&r] { return read_char(r); });
-  leave_unread(r, scan.stop);
+  TextScanSource source(r);
+  RealScan scan = scan_real(source);
+  source.give_back(scan.stop);
   if (!scan.read) {
     r.error = kErrorSet;
     return 0;

@@ -6,10 +6,10 @@
 // Invariant: the entry's shared position, when not kNotShared, is the file
 // offset of its read pointer.  Every read ends by storing that offset as the
 // new position of the entry and of the value, so a character given back at
-// the end of a read (the one that ended a number) is not counted.  Of a line
-// end read from carriage return and line feed only the line feed is given
-// back: the value then stands on the line feed, which reads as a line end
-// again, and positions never drift from the file's offsets.
+// the end of a read (the one that ended a number) is not counted: a line end
+// read from carriage return and line feed is given back with both its bytes,
+// and the value stands just past the number, where a read sees that line
+// end again.
 //
 // A value made by sharing a unique file carries -1: the offset the file had
 // when it was shared, fixed as the entry's share start on first use.

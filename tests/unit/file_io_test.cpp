@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(FileIO, ReadRealText,
 
 // A carriage return that ends a number and is not followed by a line feed is
 // the next character read: also when it is the last byte of a block (what
-// follows it is in the next one) or of the file.
+// follows it is in the next one) or of the file.  Followed by a line feed
+// in the next block, both are given back: the position stays just past the
+// number and the two read as one line end.
 struct StopCase {
   const char *name;
   std::string content;
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"IntegerAtTheEndOfTheFile", "12\r", false, 2, {'\r', -1}},
                       StopCase{"RealAtTheEndOfABlock", kToBlockEnd + "1.5\r\r\n", true, 4095, {'\r', '\n', -1}},
                       StopCase{"RealAtTheEndOfTheFile", kToBlockEnd + "2.5\r", true, 4095, {'\r', -1}},
-                      StopCase{"LineEndAcrossBlocks", kToBlockEnd + "123\r\nx", false, 4096, {'\n', 'x', -1}}),
+                      StopCase{"LineEndAcrossBlocks", kToBlockEnd + "123\r\nx", false, 4095, {'\n', 'x', -1}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- Lines ----------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // values, and every message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "support/file_test_support.h"
@@ -197,13 +199,83 @@ TEST(SharedFiles, IntegersRealsStringsAndLinesOfSharedValues) {
     trace.push_back(file_read_s_int(file, &value, &q));
     trace.push_back(value);
   });
-  // The line end that ends the 7 is given back one byte: the value stands on
-  // its line feed, which reads as a line end and is skipped before the 8.
+  // The line end that ends the 34 is given back whole: the line read from
+  // there is just that line end.  The one after the 7 is skipped before the 8.
   EXPECT_EQ(trace, (std::vector<int32_t>{1, 12, 2, 1, 34, 1, 17, 1, 20, 5, 5, 1, 34, 1, 7, 1, 8}));
   EXPECT_EQ(line, "line two\n");
   EXPECT_EQ(real, 3.5);
   EXPECT_EQ(string, "12 34");
 }
+
+// The position after a number read from a text file stands just past the
+// number, on its terminator, whichever line end it is and wherever it falls
+// against the 4096-byte blocks: a read from there sees that line end once,
+// both straight on and after the entry has moved elsewhere.
+struct NumberEndCase {
+  const char *name;
+  bool real;
+  const char *number;
+  const char *terminator;
+  size_t terminator_at;  // file offset of the terminator's first byte
+  int32_t end_char;      // what the terminator reads as
+};
+
+void PrintTo(const NumberEndCase &c, std::ostream *os) { *os << c.name; }
+
+class SharedNumberEnd : public ::testing::TestWithParam<NumberEndCase> {};
+
+TEST_P(SharedNumberEnd, LeavesThePositionJustPastTheNumber) {
+  const NumberEndCase &c = GetParam();
+  size_t number_at = c.terminator_at - std::strlen(c.number);
+  std::string content = std::string(number_at, ' ') + c.number + c.terminator + "z";
+  const int32_t past_number = int32_t(c.terminator_at);
+  const int32_t past_terminator = past_number + int32_t(std::strlen(c.terminator));
+  int32_t read = -5, position = -5, straight = -5, after_straight = -5, moved = -5, after_moved = -5, last = -5;
+  int32_t value = 0;
+  double real = 0;
+  with_shared(content, 0, [&](int32_t file) {
+    position = 0;
+    read = c.real ? file_read_s_real(file, &real, &position) : file_read_s_int(file, &value, &position);
+    int32_t again = position, elsewhere = 0;
+    after_straight = position;
+    straight = file_read_s_char(file, &after_straight);
+    last = file_read_s_char(file, &after_straight);
+    file_read_s_char(file, &elsewhere);  // the entry moves to the start
+    after_moved = again;
+    moved = file_read_s_char(file, &after_moved);
+  });
+  EXPECT_EQ(read, 1);
+  if (c.real)
+    EXPECT_EQ(real, std::strtod(c.number, nullptr));
+  else
+    EXPECT_EQ(value, std::atoi(c.number));
+  EXPECT_EQ(position, past_number);
+  EXPECT_EQ(straight, c.end_char);
+  EXPECT_EQ(after_straight, past_terminator + 1);
+  EXPECT_EQ(last, 'z');
+  EXPECT_EQ(moved, c.end_char);
+  EXPECT_EQ(after_moved, past_terminator);
+}
+
+// 4095: the terminator starts on the last byte of the first block (a line
+// end straddles the blocks); 4096: it starts the second block.
+INSTANTIATE_TEST_SUITE_P(
+    SharedFiles, SharedNumberEnd,
+    ::testing::Values(NumberEndCase{"IntCrLf", false, "17", "\r\n", 5, '\n'},
+                      NumberEndCase{"IntLoneCr", false, "17", "\r", 5, '\r'},
+                      NumberEndCase{"IntLf", false, "17", "\n", 5, '\n'},
+                      NumberEndCase{"IntCrLfAcrossBlocks", false, "17", "\r\n", 4095, '\n'},
+                      NumberEndCase{"IntLoneCrAtBlockEnd", false, "17", "\r", 4095, '\r'},
+                      NumberEndCase{"IntLfAtBlockEnd", false, "17", "\n", 4095, '\n'},
+                      NumberEndCase{"IntCrLfStartingABlock", false, "-17", "\r\n", 4096, '\n'},
+                      NumberEndCase{"RealCrLf", true, "2.5", "\r\n", 5, '\n'},
+                      NumberEndCase{"RealLoneCr", true, "2.5", "\r", 5, '\r'},
+                      NumberEndCase{"RealLf", true, "2.5", "\n", 5, '\n'},
+                      NumberEndCase{"RealCrLfAcrossBlocks", true, "2.5", "\r\n", 4095, '\n'},
+                      NumberEndCase{"RealLoneCrAtBlockEnd", true, "2.5", "\r", 4095, '\r'},
+                      NumberEndCase{"RealLfAtBlockEnd", true, "2.5", "\n", 4095, '\n'},
+                      NumberEndCase{"RealCrLfStartingABlock", true, "-2.5e1", "\r\n", 4096, '\n'}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SharedFiles, DataFilesShareIntegers) {
   std::string bytes;
