@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/delay_module.h"
 #include "support/test_support.h"
 #include "tirel/module.hpp"
 #include "tirel/console.h"
@@ -19,15 +20,6 @@
 
 using namespace tirel;
 using namespace tirel::test;
-
-TIREL_MODULE(StdlibTest, "StdlibTest");
-
-namespace {
-Node same(Node x) { return x; }
-}  // namespace
-
-// same x = x, strict: a closure that delays a value until it is evaluated.
-TIREL_FUNCTION(StdlibTest, same, "same", same)
 
 namespace {
 
@@ -138,7 +130,7 @@ void push_arguments(const Call &c, bool delayed) {
   for (const Value &v : c.args) {
     push_a(make_value(v));
     if (delayed && v.type != Value::Undef) {
-      addr_t closure = make_closure(e__StdlibTest__nsame, {a_slot(0)});
+      addr_t closure = make_closure(e__TestSupport__nsame, {a_slot(0)});
       a_slot(0) = closure;
     }
   }

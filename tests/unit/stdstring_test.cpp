@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "support/library_calls.h"
+#include "support/delay_module.h"
 #include "support/test_support.h"
 #include "tirel/console.h"
 #include "tirel/stdlib/StdString.h"
 
 using namespace tirel;
 using namespace tirel::test;
-
-TIREL_MODULE(StdStringTest, "StdStringTest");
-
-namespace {
-Node same(Node x) { return x; }
-}  // namespace
-
-// same x = x: a closure that delays a value until it is evaluated.
-TIREL_FUNCTION(StdStringTest, same, "same", same)
 
 namespace {
 
@@ -49,7 +41,7 @@ void push_argument(const Arg &a) {
   push_a(make_int(a.i));
   push_a(a.type == Arg::IntPair ? make_int(a.j) : make_char(uint8_t(a.j)));
   for (int k = 0; k < 2; ++k) {
-    addr_t delayed = make_closure(e__StdStringTest__nsame, {a_slot(k)});
+    addr_t delayed = make_closure(e__TestSupport__nsame, {a_slot(k)});
     a_slot(k) = delayed;
   }
   addr_t pair = make_constructor(_Tuple, {a_slot(1), a_slot(0)});
@@ -155,7 +147,7 @@ TEST(StdString, TableOfCasesThreeWays) {
       ASSERT_EQ(f.arity, int(k.args.size())) << k.function;
       std::string what = describe(k);
       for (const Arg &a : k.args) push_argument(a);
-      expect_outcome(outcome_of_node(f.result_kind, via_node_entry(f, e__StdStringTest__nsame)), k.result,
+      expect_outcome(outcome_of_node(f.result_kind, via_node_entry(f, e__TestSupport__nsame)), k.result,
                      what + " (node entry)");
       for (const Arg &a : k.args) push_argument(a);
       expect_outcome(outcome_of_node(f.result_kind, via_apply(f)), k.result, what + " (apply)");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/library_calls.h"
+#include "support/delay_module.h"
 #include "support/test_support.h"
 #include "tirel/console.h"
 #include "tirel/stdlib/_SystemArray.h"
@@ -16,18 +17,7 @@
 using namespace tirel;
 using namespace tirel::test;
 
-TIREL_MODULE(SystemArrayTest, "SystemArrayTest");
-
 namespace {
-Node same(Node x) { return x; }
-}  // namespace
-
-// same x = x: a closure that delays a value until it is evaluated.
-TIREL_FUNCTION(SystemArrayTest, same, "same", same)
-
-namespace {
-
-addr_t delayed(addr_t n) { return make_closure(e__SystemArrayTest__nsame, {n}); }
 
 // --- Arguments ------------------------------------------------------------------
 
@@ -280,7 +270,7 @@ TEST(SystemArray, TableOfCasesThreeWays) {
       ASSERT_EQ(f.arity, int(k.args.size())) << k.function;
       std::string what = std::string(k.function) + " #" + std::to_string(&k - cases().data());
       push_arguments(k.args);
-      expect_outcome(f, outcome_of_node(f.result_kind, via_node_entry(f, e__SystemArrayTest__nsame)), k.result,
+      expect_outcome(f, outcome_of_node(f.result_kind, via_node_entry(f, e__TestSupport__nsame)), k.result,
                      what + " (node entry)");
       if (f.arity > 0) {
         push_arguments(k.args);
@@ -394,7 +384,7 @@ const LibraryFunction &stop_function() { return library_function("_SystemArray",
 TEST(SystemArray, CasesThatStopTheProgram) {
   using Way = void (*)();
   const Way ways[] = {
-      [] { via_node_entry(stop_function(), e__SystemArrayTest__nsame); },
+      [] { via_node_entry(stop_function(), e__TestSupport__nsame); },
       [] {
         if (stop_function().arity == 0) via_node_entry(stop_function());
         else via_apply(stop_function());
