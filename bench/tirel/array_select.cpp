@@ -16,17 +16,15 @@
 // The four sums are the result (a 4-tuple printed by _driver); the median
 // time of each way and the ratios checked / unchecked go to standard error.
 // The program's argument after the run-time options is N (1000000).
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "ways_in_turns.h"
 #include "tirel/console.h"
 #include "tirel/module.hpp"
 #include "tirel/stdlib/_SystemArray.h"
 
 using namespace tirel;
+using namespace bench;
 
 TIREL_MODULE(arraySelect, "arraySelect");
 
@@ -73,25 +71,6 @@ int32_t sum_through_closures(addr_t node_entry) {
   return total;
 }
 
-using Way = int32_t (*)();
-struct Measured {
-  const char *name;
-  Way way;
-  std::vector<double> seconds;
-  int32_t result = 0;
-};
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void report(const char *text, double value, const char *unit) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%s%.3f%s\n", text, value, unit);
-  ew_print_string(line);
-}
-
 void start() {
   if (global_argc > 1) count = std::atoi(global_argv[1]);
   addr_t a = make_int_array(0, kSize);
@@ -105,15 +84,9 @@ void start() {
       {"closures, checked:    ", [] { return sum_through_closures(e____SystemArray__nselect_A_H_Ai); }, {}},
       {"closures, unchecked:  ", [] { return sum_through_closures(e__arraySelect__nselectUnchecked); }, {}},
   };
-  for (int round = 0; round < kRounds; ++round)
-    for (Measured &m : ways) {
-      auto begin = std::chrono::steady_clock::now();
-      m.result = m.way();
-      m.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    }
-  for (Measured &m : ways) report(m.name, median(m.seconds), " s");
-  report("strict, checked / unchecked: ", median(ways[0].seconds) / median(ways[1].seconds), "");
-  report("closures, checked / unchecked: ", median(ways[2].seconds) / median(ways[3].seconds), "");
+  time_in_turns(ways, kRounds);
+  report_ratio("strict, checked / unchecked: ", ways[0], ways[1]);
+  report_ratio("closures, checked / unchecked: ", ways[2], ways[3]);
   for (Measured &m : ways) push_a(make_int(m.result));
   A0 = make_constructor(_Tuple, {a_slot(3), a_slot(2), a_slot(1), a_slot(0)});
   asp -= 4 * 5;

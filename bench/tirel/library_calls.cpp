@@ -20,17 +20,15 @@
 // The four sums are the result (a 4-tuple printed by _driver); the median
 // time of each way and the ratios library / hand-written go to standard
 // error.  The program's argument after the run-time options is N (1000000).
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "ways_in_turns.h"
 #include "tirel/console.h"
 #include "tirel/module.hpp"
 #include "tirel/stdlib/StdInt.h"
 
 using namespace tirel;
+using namespace bench;
 
 namespace {
 
@@ -123,26 +121,7 @@ int32_t sum_inline() {
   return total;
 }
 
-using Way = int32_t (*)();
-struct Measured {
-  const char *name;
-  Way way;
-  std::vector<double> seconds;
-  int32_t result = 0;
-};
-
 Codes library_codes, own_codes;
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void report(const char *text, double value, const char *unit) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%s%.3f%s\n", text, value, unit);
-  ew_print_string(line);
-}
 
 void start() {
   if (global_argc > 1) count = std::atoi(global_argv[1]);
@@ -153,15 +132,9 @@ void start() {
       {"strict, library:        ", sum_through_strict_entries, {}},
       {"strict, inline:         ", sum_inline, {}},
   };
-  for (int round = 0; round < kRounds; ++round)
-    for (Measured &m : ways) {
-      auto begin = std::chrono::steady_clock::now();
-      m.result = m.way();
-      m.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    }
-  for (Measured &m : ways) report(m.name, median(m.seconds), " s");
-  report("closures, library / hand-written: ", median(ways[0].seconds) / median(ways[1].seconds), "");
-  report("strict, library / inline: ", median(ways[2].seconds) / median(ways[3].seconds), "");
+  time_in_turns(ways, kRounds);
+  report_ratio("closures, library / hand-written: ", ways[0], ways[1]);
+  report_ratio("strict, library / inline: ", ways[2], ways[3]);
   for (Measured &m : ways) push_a(make_int(m.result));
   A0 = make_constructor(_Tuple, {a_slot(3), a_slot(2), a_slot(1), a_slot(0)});
   asp -= 4 * 4;
