@@ -72,7 +72,3 @@ void index__error() {
 }
 
 }  // extern "C"
-
-namespace tirel {
-void host_stack_overflow() { stack_overflow(); }
-}  // namespace tirel

@@ -6,6 +6,9 @@
 // eval_upd_N, which continues in the eval-args routine of the same record.
 #include "runtime/eval.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "runtime/code.h"
 #include "runtime/state.h"
 
@@ -41,16 +44,7 @@ template <int N>
 void eval_upd() {
   addr_t x = A1, root = A0;
   Routine eval_args = code_eval_args(word(x));
-  if constexpr (N == 0) {
-    A1 = x;
-  } else if constexpr (N == 1) {
-    A1 = word(x, 1);
-  } else {
-    push_a(root);
-    for (int i = N; i >= 3; --i) push_a(word(x, i));
-    A1 = word(x, 1);
-    A0 = word(x, 2);
-  }
+  pass_closure_arguments(x, root, N);
   word(x, 0) = _indirection;
   word(x, 1) = root;
   [[clang::musttail]] return eval_args();
@@ -119,6 +113,10 @@ TIREL_EVAL_UPD(32)
 
 namespace tirel {
 Routine eval_upd_routine(int n) {
+  if (n < 0 || n > 32) {
+    std::fprintf(stderr, "tirel: there is no update routine eval_upd_%d (0 to 32)\n", n);
+    std::abort();
+  }
   static const Routine table[33] = {
       eval_upd_0,  eval_upd_1,  eval_upd_2,  eval_upd_3,  eval_upd_4,  eval_upd_5,  eval_upd_6,
       eval_upd_7,  eval_upd_8,  eval_upd_9,  eval_upd_10, eval_upd_11, eval_upd_12, eval_upd_13,

@@ -102,6 +102,19 @@ addr_t define_constructor(std::string_view name, int arity) {
   return define_descriptor(name, arity, arity > 0 ? constructor_builder(arity) : 0);
 }
 
+void define_function(std::string_view name, int arity, Routine node, Routine eval_args, Routine lazy,
+                     uint32_t &descriptor, uint32_t &node_entry) {
+  // A closure is evaluated through its update stub, eval_upd_<arity>.
+  constexpr int kMaxFunctionArity = 32;
+  if (arity < 0 || arity > kMaxFunctionArity) {
+    std::fprintf(stderr, "tirel: %.*s: a function of arity %d cannot be laid out (0 to %d)\n", int(name.size()),
+                 name.data(), arity, kMaxFunctionArity);
+    std::abort();
+  }
+  descriptor = define_descriptor(name, arity, lazy ? make_code(lazy, 0) : 0);
+  node_entry = make_code(node, arity, descriptor, eval_upd_routine(arity), eval_args);
+}
+
 addr_t define_record(std::string_view name, std::string_view type_string) {
   return layout_record_descriptor(name, type_string);
 }

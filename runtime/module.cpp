@@ -36,8 +36,7 @@ const LibraryFunction *Module::function(std::string_view name) const {
 void Module::define(std::string_view name, int arity, const Kind *argument_kinds, Kind result_kind,
                     Routine strict, Routine eval_args, Routine lazy, Routine node, uint32_t &descriptor,
                     uint32_t &node_entry, bool exported) {
-  descriptor = define_descriptor(name, arity, lazy ? make_code(lazy, 0) : 0);
-  node_entry = make_code(node, arity, descriptor, eval_upd_routine(arity), eval_args);
+  define_function(name, arity, node, eval_args, lazy, descriptor, node_entry);
   if (exported) functions_.push_back({name, arity, argument_kinds, result_kind, descriptor, node_entry, strict});
 }
 

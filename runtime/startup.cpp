@@ -238,7 +238,7 @@ bool allocate_heap_and_stacks() {
   }
   stack_p = (stack_mbp + 3) & ~3u;
   asp = stack_p;
-  a_stack_limit = stack_p + stack_size;
+  tirel_a_stack_limit = stack_p + stack_size;
   return true;
 }
 
@@ -350,8 +350,8 @@ void abc_main(void (*start_rule)(void)) {
   }
   image_protect(bc_block, kPageSize, false);
   name_stack_guards(bc_block);
-  bc_stack_floor = bc_block + kPageSize;
-  bsp = bc_stack_floor + kBcStackSize;
+  tirel_bc_stack_floor = bc_block + kPageSize;
+  bsp = tirel_bc_stack_floor + kBcStackSize;
   fill_static_nodes();
   word(caf_list_head) = 0;
   caf_listp = caf_list_head + 4;
@@ -360,7 +360,7 @@ void abc_main(void (*start_rule)(void)) {
   last_time = read_clock();
   execute_time = garbage_collect_time = IO_time = 0;
 
-  host_stack_limit = current_stack_low() + kHostStackReserve;
+  tirel_host_stack_limit = current_stack_low() + kHostStackReserve;
   host_stack_at_start = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   halt_sp = bsp;
   try {

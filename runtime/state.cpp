@@ -28,13 +28,14 @@ int32_t global_argc;
 char **global_argv;
 
 uint32_t caf_listp;
+
+uint32_t tirel_a_stack_limit;
+uint32_t tirel_bc_stack_floor;
+uintptr_t tirel_host_stack_limit;
 }
 
 namespace tirel {
 
-addr_t a_stack_limit;
-addr_t bc_stack_floor;
-uintptr_t host_stack_limit;
 uintptr_t host_stack_at_start;
 int8_t collector_mode;
 addr_t caf_list_head;

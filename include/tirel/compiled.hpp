@@ -1,4 +1,5 @@
-// Helpers for compiled Tirel code written by hand in C++.
+// Helpers for compiled Tirel code written by hand in C++, over the C
+// interface of tirel/compiled.h.
 //
 // A compiled module reads like the code a compiler would emit: it lays out
 // its descriptors and code records once, at load time, and its entries move
@@ -16,40 +17,18 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "tirel/compiled.h"
 #include "tirel/image.hpp"
 #include "tirel/machine.h"
 #include "tirel/runtime.h"
 
 namespace tirel {
 
-using Routine = void (*)();
-
-// ---------------------------------------------------------------------------
-// Limits kept by the run-time system for the checks below.
-
-extern addr_t a_stack_limit;       // stack_p + stack_size
-extern addr_t bc_stack_floor;      // lowest usable BC stack address
-extern uintptr_t host_stack_limit; // lowest host stack address evaluation may reach
-
-[[noreturn]] void host_stack_overflow();
-
-// The host stack pointer.  Read directly, so that an entry needs no frame
-// pointer for the check below.
-inline uintptr_t host_stack_pointer() {
-#if defined(__x86_64__)
-  uintptr_t sp;
-  asm("mov %%rsp, %0" : "=r"(sp));
-  return sp;
-#else
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-#endif
-}
+using Routine = tirel_routine;
 
 // Ends the run with "Stack overflow.\n" when the host stack is nearly used up.
 // Every entry that may recurse without going through eval() calls it.
-inline void check_host_stack() {
-  if (host_stack_pointer() < host_stack_limit) host_stack_overflow();
-}
+inline void check_host_stack() { tirel_check_host_stack(); }
 
 // ---------------------------------------------------------------------------
 // Descriptors and code records.
@@ -79,10 +58,16 @@ addr_t make_code(Routine entry, int32_t arity, addr_t descriptor = 0, Routine st
                  Routine eval_args = nullptr);
 // The update stub routine eval_upd_N for N = 0 … 32.
 Routine eval_upd_routine(int n);
+// A function of arity 0 … 32 (any other stops the process with a message
+// naming it): its descriptor, whose last curry position runs `lazy` (null
+// for arity 0), and the code record of its node entry `node`, whose update
+// stub is eval_upd_<arity> continuing in `eval_args`.
+void define_function(std::string_view name, int arity, Routine node, Routine eval_args, Routine lazy,
+                     uint32_t &descriptor, uint32_t &node_entry);
 
 // Descriptor arithmetic of the node layout.
-inline uint32_t hnf_word(addr_t descriptor, int k) { return descriptor + 2 + 8 * k; }
-inline addr_t static_node(addr_t descriptor) { return descriptor - 12; }
+inline uint32_t hnf_word(addr_t descriptor, int k) { return tirel_hnf_word(descriptor, k); }
+inline addr_t static_node(addr_t descriptor) { return tirel_static_node(descriptor); }
 inline int descriptor_arity(addr_t descriptor) { return half(descriptor - 6); }
 // For a word 0 p with bit 1 set: the arguments held and the descriptor.
 inline int args_held(uint32_t p) { return half(p - 2); }
@@ -96,41 +81,21 @@ inline addr_t record_type_string(addr_t r) { return r + 4; }
 // ---------------------------------------------------------------------------
 // Stacks.
 
-inline void push_a(addr_t n) {
-  if (asp >= a_stack_limit) stack_overflow();
-  word(asp) = n;
-  asp += 4;
-}
-inline addr_t pop_a() {
-  asp -= 4;
-  return word(asp);
-}
+inline void push_a(addr_t n) { tirel_push_a(n); }
+inline addr_t pop_a() { return tirel_pop_a(); }
 // The A stack slot `depth` places below the top (0 = top).
-inline uint32_t &a_slot(int depth) { return word(asp - 4 * (depth + 1)); }
+inline uint32_t &a_slot(int depth) { return word(tirel_a_slot_address(depth)); }
 
-inline void push_b(int32_t v) {
-  if (bsp - 4 < bc_stack_floor) stack_overflow();
-  bsp -= 4;
-  sword(bsp) = v;
-}
-inline int32_t pop_b() {
-  int32_t v = sword(bsp);
-  bsp += 4;
-  return v;
-}
+inline void push_b(int32_t v) { tirel_push_b(v); }
+inline int32_t pop_b() { return tirel_pop_b(); }
 
 // ---------------------------------------------------------------------------
 // Nodes.
 
-inline bool in_hnf(addr_t n) { return word(n) & 2; }
+inline bool in_hnf(addr_t n) { return tirel_in_hnf(n); }
 
 // Fill: copy the 3 words of an HNF node over the root.
-inline void fill(addr_t root, addr_t value) {
-  uint32_t w0 = word(value, 0), w1 = word(value, 1), w2 = word(value, 2);
-  word(root, 0) = w0;
-  word(root, 1) = w1;
-  word(root, 2) = w2;
-}
+inline void fill(addr_t root, addr_t value) { tirel_fill(root, value); }
 
 // The library's routine table: the entry word of a code record holds the
 // index of its host routine here.
@@ -169,24 +134,33 @@ inline addr_t eval_keeping(addr_t n, addr_t &kept) {
   return value;
 }
 
+// Hands the n arguments of a closure to an eval-args entry with the root
+// that receives its value: n <= 1: A1 = argument 1 (the closure itself for
+// n = 0), A0 = the root.  n >= 2: the root pushed, arguments n … 3 on top
+// of it, A1 = argument 1, A0 = argument 2.
+inline void pass_closure_arguments(addr_t closure, addr_t root, int n) {
+  if (n == 0) {
+    A1 = closure;
+    A0 = root;
+  } else if (n == 1) {
+    A1 = word(closure, 1);
+    A0 = root;
+  } else {
+    push_a(root);
+    for (int i = n; i >= 3; --i) push_a(word(closure, i));
+    A1 = word(closure, 1);
+    A0 = word(closure, 2);
+  }
+}
+
 // The node entry of a function of N arguments: black-holes the closure in
-// A0 and continues in its eval-args entry with the arguments as eval_upd_N
-// delivers them.  N <= 1: A1 = argument 1 (the node itself for N = 0) and A0
-// = the node as root.  N >= 2: the node pushed as root, arguments N … 3 on
-// top of it, A1 = argument 1, A0 = argument 2.
+// A0 and continues in its eval-args entry with the arguments, the closure
+// as root.  (tirel_node_entry does the same for any function, reading N and
+// the eval-args entry from the closure's code record.)
 template <int N, Routine EvalArgs>
 void node_entry() {
   addr_t node = A0;
-  if constexpr (N == 0) {
-    A1 = node;
-  } else if constexpr (N == 1) {
-    A1 = word(node, 1);
-  } else {
-    push_a(node);
-    for (int i = N; i >= 3; --i) push_a(word(node, i));
-    A1 = word(node, 1);
-    A0 = word(node, 2);
-  }
+  pass_closure_arguments(node, node, N);
   word(node, 0) = _reserve;
   [[clang::musttail]] return EvalArgs();
 }
@@ -273,15 +247,19 @@ addr_t make_char(unsigned char c);
 addr_t make_bool(bool b);
 addr_t make_real(double d);
 addr_t make_cons(NodeArg head, NodeArg tail);
-inline addr_t nil_node() { return static_node(_Nil); }
+// A record node of descriptor R: its pointer fields (as many as R has),
+// then its basic words (a Real field two words, low word first).  A record
+// of more than 2 words gets a block of fields 2 … n directly in front.
+addr_t make_record(addr_t record_descriptor, std::initializer_list<NodeArg> pointer_fields,
+                   std::initializer_list<uint32_t> basic_words);
+// The lazy application f x of a function value: a closure of
+// e__system__nAP, which applies f to x when it is evaluated.
+inline addr_t make_application(NodeArg f, NodeArg x) { return make_closure(e__system__nAP, {f, x}); }
+inline addr_t nil_node() { return tirel_nil(); }
 addr_t make_string(std::string_view text);
 
 // Argument i (1-based) of an HNF constructor node holding n arguments.
-inline addr_t constructor_arg(addr_t node, int n, int i) {
-  if (i == 1) return word(node, 1);
-  if (i == 2 && n == 2) return word(node, 2);
-  return word(word(node, 2), i - 2);
-}
+inline addr_t constructor_arg(addr_t node, int n, int i) { return tirel_arg(node, n, i); }
 
 // ---------------------------------------------------------------------------
 // Application.  A function value is a partial application: word 0 points at
@@ -341,8 +319,9 @@ addr_t make_real_array(double value, uint32_t count);          // create_arrayR
 addr_t make_record_array(addr_t record_descriptor, uint32_t count, std::initializer_list<addr_t> pointer_fields,
                          std::initializer_list<uint32_t> basic_words);  // create_r_array
 
-// Appends a CAF root block of `count` slots (static data) and returns the
-// address of its first slot.
+// A CAF root block of `count` slots in static data: word 0 holds the count,
+// words 1 … count the slots; register_caf_block appends it to the run's
+// CAF list (its slots must hold nodes by then).
 addr_t define_caf_block(uint32_t count);
 void register_caf_block(addr_t block);
 

@@ -14,9 +14,9 @@ namespace tirel {
 using addr_t = uint32_t;
 
 // The host address of machine address 0, known to the compiler.
-inline unsigned char *image_origin() { return reinterpret_cast<unsigned char *>(uintptr_t(TIREL_IMAGE_ADDRESS)); }
+inline unsigned char *image_origin() { return tirel_host(0); }
 
-inline unsigned char *host(addr_t a) { return image_origin() + a; }
+inline unsigned char *host(addr_t a) { return tirel_host(a); }
 
 inline uint32_t &word(addr_t a) { return *reinterpret_cast<uint32_t *>(host(a)); }
 // Word i of the node (or block) at n.

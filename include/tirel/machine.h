@@ -16,6 +16,9 @@ extern "C" {
 /* Host address of machine address 0: TIREL_IMAGE_ADDRESS, where the library
  * reserves the image when it is loaded. */
 extern unsigned char *const image_base;
+/* The host address of machine address a, with the image's address known to
+ * the compiler. */
+static inline unsigned char *tirel_host(uint32_t a) { return (unsigned char *)(uintptr_t)TIREL_IMAGE_ADDRESS + a; }
 
 /* Working registers.  One rule for all three pairs: a single value is in
  * register 0; with two, the first is in register 1. */

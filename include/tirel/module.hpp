@@ -145,10 +145,10 @@ constexpr bool encodes_as(std::string_view name, std::string_view encoded) {
 // ---------------------------------------------------------------------------
 // Values of nodes in head normal form.
 
-inline int32_t int_value(addr_t n) { return sword(n + 4); }
-inline unsigned char char_value(addr_t n) { return byte_at(n + 4); }
-inline bool bool_value(addr_t n) { return byte_at(n + 4) != 0; }
-inline double real_value(addr_t n) { return read_double(n + 4); }
+inline int32_t int_value(addr_t n) { return tirel_int_value(n); }
+inline unsigned char char_value(addr_t n) { return tirel_char_value(n); }
+inline bool bool_value(addr_t n) { return tirel_bool_value(n); }
+inline double real_value(addr_t n) { return tirel_real_value(n); }
 // The string or array object of an evaluated String value: a _STRING__ or
 // _ARRAY__ node itself, or the object an ARRAY box holds.
 inline addr_t string_object(addr_t n) { return word(n) == hnf_word(ARRAY, 1) ? word(n, 1) : n; }
@@ -558,8 +558,7 @@ struct StaticString {
 // A run-time error: writes the message to standard output and halts.
 [[noreturn]] void run_time_error(const char *message);
 
-// An unevaluated application f x (an AP closure); both are protected.
-inline addr_t make_application(addr_t f, addr_t x) { return make_closure(e__system__nAP, {f, x}); }
+// An unevaluated application f x is make_application(f, x) of compiled.hpp.
 // A function or dictionary argument f is applied to evaluated or lazy
 // arguments by apply(f, x) and apply(f, {x, y}) of compiled.hpp, through the
 // curry table of its descriptor; the result comes back in head normal form.

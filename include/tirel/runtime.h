@@ -14,8 +14,10 @@
 #ifdef __cplusplus
 extern "C" {
 #define TIREL_NORETURN [[noreturn]]
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define TIREL_NORETURN _Noreturn
+#else
+#define TIREL_NORETURN __attribute__((noreturn))
 #endif
 
 /* --- Descriptors (machine addresses) ----------------------------------- */

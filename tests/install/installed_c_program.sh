@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the library from BUILD into a fresh prefix, builds the C program
 # of c_program/ against that copy through find_package(tirel) and through
-# pkg-config, and runs both: a normal run prints 7 and exits with 0, a run
-# ending in "Stack overflow." exits with 1.
+# pkg-config, and runs both: sum (filter even (map square [1 .. n])) for
+# n = 10, 1000 and 100000 prints the sum and exits with 0, a run ending in
+# "Stack overflow." exits with 1.  The run of 100000 elements leaves out
+# the GC stress and heap verification of the suite's stress runs, which
+# would take minutes there; the smaller runs keep them.
 #
 #   installed_c_program.sh BUILD
 set -euo pipefail
@@ -19,15 +22,17 @@ cmake -S "$here/c_program" -B "$work/cmake-build" -G Ninja -DCMAKE_C_COMPILER=cl
 cmake --build "$work/cmake-build" >/dev/null
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
-clang -o "$work/pkg-program" "$here/c_program/main.c" $(pkg-config --cflags --libs tirel)
+# As C99, with every warning an error: the headers are plain C.
+clang -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/pkg-program" "$here/c_program/main.c" \
+      $(pkg-config --cflags --libs tirel)
 
 # check PROGRAM EXPECTED_OUTPUT EXPECTED_STATUS [ARGUMENT]: output without
-# the console's carriage returns.
+# the console's carriage returns.  PROGRAM may be preceded by env settings.
 check() {
   local program="$1" expected="$2" expected_status="$3"
   shift 3
   local status=0
-  "$program" "$@" >"$work/out" 2>&1 || status=$?
+  $program "$@" >"$work/out" 2>&1 || status=$?
   local out
   out="$(tr -d '\r' <"$work/out")"
   if [ "$out" != "$expected" ] || [ "$status" -ne "$expected_status" ]; then
@@ -36,9 +41,18 @@ check() {
   fi
 }
 
+# The sum of the even squares of 1 … n in 32-bit arithmetic that wraps.
+even_squares_sum() {
+  local n="$1" i sum=0
+  for ((i = 2; i <= n; i += 2)); do sum=$(((sum + i * i) & 0xFFFFFFFF)); done
+  echo $((sum >= 0x80000000 ? sum - 0x100000000 : sum))
+}
+
 failed=0
 for program in "$work/cmake-build/c_program" "$work/pkg-program"; do
-  check "$program" 7 0
+  check "$program" "$(even_squares_sum 10)" 0 10
+  check "$program" "$(even_squares_sum 1000)" 0 1000
+  check "env -u TIREL_GC_STRESS -u TIREL_GC_VERIFY $program" "$(even_squares_sum 100000)" 0
   check "$program" "Stack overflow." 1 fail
 done
 exit $failed

@@ -127,7 +127,7 @@ void touch_a_stack_guard() {
 }
 
 void touch_bc_stack_guard() {
-  addr_t below = bc_stack_floor - 4;
+  addr_t below = tirel_bc_stack_floor - 4;
   announce(below);
   word(below) = 1;
 }
