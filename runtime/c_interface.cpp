@@ -64,10 +64,6 @@ void tirel_node_entry(void) {
 
 void tirel_define_function(const char *name, int arity, tirel_routine eval_args, tirel_routine lazy,
                            uint32_t *descriptor, uint32_t *node_entry) {
-  if (!eval_args) {
-    std::fprintf(stderr, "tirel: %s: a function needs an eval-args entry\n", name);
-    std::abort();
-  }
   define_function(name, arity, tirel_node_entry, eval_args, lazy, *descriptor, *node_entry);
 }
 

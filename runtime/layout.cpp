@@ -111,6 +111,14 @@ void define_function(std::string_view name, int arity, Routine node, Routine eva
                  name.data(), arity, kMaxFunctionArity);
     std::abort();
   }
+  // Applying the last argument to a partial application runs the lazy
+  // entry; a function without one could not be applied.
+  const char *missing = !eval_args ? "an eval-args entry" : arity > 0 && !lazy ? "a lazy entry" : nullptr;
+  if (missing) {
+    std::fprintf(stderr, "tirel: %.*s: a function of arity %d needs %s\n", int(name.size()), name.data(), arity,
+                 missing);
+    std::abort();
+  }
   descriptor = define_descriptor(name, arity, lazy ? make_code(lazy, 0) : 0);
   node_entry = make_code(node, arity, descriptor, eval_upd_routine(arity), eval_args);
 }

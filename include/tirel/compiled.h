@@ -198,8 +198,10 @@ tirel_routine tirel_eval_upd_routine(int n);
  * arguments as eval-args entries receive them. */
 void tirel_node_entry(void);
 
-/* A function of arity 0 ... 32 in one call: its descriptor (whose last
- * curry position runs `lazy`, NULL for arity 0) and the code address of its
+/* A function of arity 0 ... 32 in one call (another arity, or a missing
+ * entry, stops the process with a message naming the function): its
+ * descriptor (whose last curry position runs `lazy`, NULL only for arity
+ * 0) and the code address of its
  * node entry (tirel_node_entry, update stub eval_upd_<arity>, continuing in
  * `eval_args`).  Entries receive and leave:
  *   eval-args  arity <= 1: A1 = argument 1 (the closure itself for arity

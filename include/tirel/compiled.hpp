@@ -58,10 +58,11 @@ addr_t make_code(Routine entry, int32_t arity, addr_t descriptor = 0, Routine st
                  Routine eval_args = nullptr);
 // The update stub routine eval_upd_N for N = 0 … 32.
 Routine eval_upd_routine(int n);
-// A function of arity 0 … 32 (any other stops the process with a message
-// naming it): its descriptor, whose last curry position runs `lazy` (null
-// for arity 0), and the code record of its node entry `node`, whose update
-// stub is eval_upd_<arity> continuing in `eval_args`.
+// A function of arity 0 … 32: its descriptor, whose last curry position
+// runs `lazy` (null for arity 0), and the code record of its node entry
+// `node`, whose update stub is eval_upd_<arity> continuing in `eval_args`.
+// Another arity or a missing entry stops the process with a message naming
+// the function.
 void define_function(std::string_view name, int arity, Routine node, Routine eval_args, Routine lazy,
                      uint32_t &descriptor, uint32_t &node_entry);
 

@@ -22,6 +22,7 @@ void c_case_static_data(void);
 void c_case_error_through_c_frames(void);
 /* Give the process a wrong definition or builder call: each stops it. */
 void c_case_function_of_arity_33(void);
+void c_case_function_without_lazy_entry(void);
 void c_case_constructor_of_33_arguments(void);
 
 int c_case_failures(void);

@@ -126,18 +126,26 @@ static void s_numbers(void) {
   A0 = tirel_make_cons(0, 2);
   pop_a_slots(3);
 }
-static void ea_numbers(void) {
-  int32_t a, b;
-  tirel_push_a(A1);
-  tirel_push_a(A0);
-  a = tirel_int_value(tirel_eval_slot(1));
-  b = tirel_int_value(tirel_eval_slot(0));
+/* a (below) and b (on top) on the A stack. */
+static void numbers_of_stack(void) {
+  int32_t a = tirel_int_value(tirel_eval_slot(1));
+  int32_t b = tirel_int_value(tirel_eval_slot(0));
   pop_a_slots(2);
   B1 = a;
   B0 = b;
   s_numbers();
+}
+static void ea_numbers(void) {
+  tirel_push_a(A1);
+  tirel_push_a(A0);
+  numbers_of_stack();
   tirel_fill(tirel_a_slot(0), A0);
   A0 = tirel_pop_a();
+}
+static void l_numbers(void) {
+  tirel_push_a(tirel_arg(A1, 1, 1));
+  tirel_push_a(A0);
+  numbers_of_stack();
 }
 
 static void l_four(void) { A0 = tirel_nil(); }
@@ -149,7 +157,7 @@ void c_cases_define(void) {
   tirel_define_function("add", 2, ea_add, l_add, &d_add, &n_add);
   tirel_define_function("digits", 3, ea_digits, l_digits, &d_digits, &n_digits);
   tirel_define_function("seven", 0, ea_seven, NULL, &d_seven, &n_seven);
-  tirel_define_function("numbers", 2, ea_numbers, NULL, &d_numbers, &n_numbers);
+  tirel_define_function("numbers", 2, ea_numbers, l_numbers, &d_numbers, &n_numbers);
   d_triple = tirel_define_constructor("Triple", 3);
   r_pair = tirel_define_record("Pair", "ai");
   r_big = tirel_define_record("Big", "aairi");
@@ -436,6 +444,11 @@ void c_case_error_through_c_frames(void) {
 void c_case_function_of_arity_33(void) {
   uint32_t d, n;
   tirel_define_function("wide", 33, ea_add, l_add, &d, &n);
+}
+
+void c_case_function_without_lazy_entry(void) {
+  uint32_t d, n;
+  tirel_define_function("half", 2, ea_add, NULL, &d, &n);
 }
 
 void c_case_constructor_of_33_arguments(void) {

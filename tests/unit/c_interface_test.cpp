@@ -57,6 +57,7 @@ TEST(CInterfaceErrors, RunTimeErrorUnwindsThroughCFrames) {
 TEST(CInterfaceErrors, WrongDefinitionsStopTheProcess) {
   c_cases_define();
   EXPECT_DEATH(c_case_function_of_arity_33(), "wide: a function of arity 33 cannot be laid out \\(0 to 32\\)");
+  EXPECT_DEATH(c_case_function_without_lazy_entry(), "half: a function of arity 2 needs a lazy entry");
   EXPECT_DEATH(tirel_eval_upd_routine(33), "there is no update routine eval_upd_33 \\(0 to 32\\)");
   ChildRun run = run_in_child(c_case_constructor_of_33_arguments, {}, 1 << 20);
   EXPECT_FALSE(run.exited);
