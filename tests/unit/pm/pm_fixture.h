@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/pm/desktop.h"
 #include "platform/pm/pm.h"
 
 namespace pm_test {
