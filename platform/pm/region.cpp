@@ -55,26 +55,30 @@ bool Region::contains(Point p) const {
   return pixman_region32_contains_point(&r_, p.x, p.y, nullptr);
 }
 
-// Pixman splits overlapping rectangles into bands, so a merged set may come
-// back as more rectangles than it was made of; after a few rounds the
-// bounding box is taken, which always fits.
+// Merges one pair of rectangles at a time into their bounding box: the pair
+// that leaves the fewest rectangles (pixman splits overlapping rectangles
+// into bands, so a merge can add as many as it removes), and of those the
+// one that adds the least area.  If merging stops helping, the bounding box
+// of the whole region is taken, which always fits.
 void Region::merge_to(int limit) {
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 64; ++round) {
     std::vector<Rect> rs = rects();
     if (int(rs.size()) <= limit) return;
-    while (int(rs.size()) > limit) {
-      size_t best_i = 0, best_j = 1;
-      int64_t best_cost = INT64_MAX;
-      for (size_t i = 0; i < rs.size(); ++i)
-        for (size_t j = i + 1; j < rs.size(); ++j) {
-          int64_t cost = area(bounding(rs[i], rs[j])) - area(rs[i]) - area(rs[j]);
-          if (cost < best_cost) best_cost = cost, best_i = i, best_j = j;
-        }
-      rs[best_i] = bounding(rs[best_i], rs[best_j]);
-      rs.erase(rs.begin() + long(best_j));
-    }
-    clear();
-    for (const Rect &r : rs) unite(r);
+    Region best;
+    size_t best_count = SIZE_MAX;
+    int64_t best_cost = INT64_MAX;
+    for (size_t i = 0; i < rs.size(); ++i)
+      for (size_t j = i + 1; j < rs.size(); ++j) {
+        Rect box = bounding(rs[i], rs[j]);
+        Region merged = *this;
+        merged.unite(box);
+        size_t count = size_t(pixman_region32_n_rects(&merged.r_));
+        int64_t cost = area(box) - area(rs[i]) - area(rs[j]);
+        if (count < best_count || (count == best_count && cost < best_cost))
+          best = merged, best_count = count, best_cost = cost;
+      }
+    if (best_count >= rs.size()) break;
+    *this = best;
   }
   if (int(rects().size()) > limit) *this = Region(extents());
 }
