@@ -87,8 +87,9 @@ Key key_of_character(int c) {
 
 void input_key(const Key &key, ULONG modifiers, bool down) {
   auto &held = desktop().pointer.held_modifiers;
-  ULONG flags = held | modifiers | (down ? key.modifier : 0);
+  // A modifier key's own flag is on while it is down, off in its release.
   if (key.modifier) held = down ? held | key.modifier : held & ~key.modifier;
+  ULONG flags = held | modifiers;
   if (key.character >= 0) flags |= KC_CHAR;
   if (key.virtual_key) flags |= KC_VIRTUALKEY;
   if (!down) flags |= KC_KEYUP;
