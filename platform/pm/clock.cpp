@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include "platform/pm/desktop.h"
+#include "platform/pm/display.h"
 #include "platform/pm/input_script.h"
 #include "platform/pm/timers.h"
 
@@ -63,8 +64,8 @@ void pm_idle_step() {
 }
 
 // Nothing is pending.  The next thing that can happen is the end of a
-// script's wait, the script's next line, or the next timer; without any of
-// them nothing ever comes (no real display yet), and the wait lasts.
+// script's wait, the script's next line, the next timer, or a real event;
+// without any of them nothing ever comes, and the wait lasts.
 void pm_idle_wait() {
   auto &c = desktop().clock;
   uint64_t now = clock_now();
@@ -72,14 +73,20 @@ void pm_idle_wait() {
   if (!waiting && script_has_lines()) return;
   std::optional<uint64_t> next = next_timer_due();
   if (waiting && (!next || *next > c.wait_until)) next = c.wait_until;
-  if (!next) {
+  if (next && *next <= now) return;
+  if (c.is_virtual && next) {
+    c.virtual_now = *next;
+    return;
+  }
+  std::optional<uint64_t> timeout;
+  if (next && !c.is_virtual) timeout = *next - now;
+  if (display_open()) {
+    display_wait(timeout);
+  } else if (timeout) {
+    sleep_ms(*timeout);
+  } else {
     for (;;) sleep_ms(3600 * 1000);
   }
-  if (*next <= now) return;
-  if (c.is_virtual)
-    c.virtual_now = *next;
-  else
-    sleep_ms(*next - now);
 }
 
 }  // namespace tirel::platform

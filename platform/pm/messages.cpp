@@ -5,6 +5,7 @@
 
 #include "platform/pm/activation.h"
 #include "platform/pm/clock.h"
+#include "platform/pm/display.h"
 #include "platform/pm/input_script.h"
 #include "platform/pm/paint.h"
 #include "platform/pm/timers.h"
@@ -113,7 +114,7 @@ bool WinPeekMsg(HAB, QueuedMessage *message, HWND hwnd_filter, ULONG first, ULON
   if (!message) return false;
   do {
     if (take_message(message, hwnd_filter, first, last, flags & PM_REMOVE)) return true;
-  } while (script_step());
+  } while (script_step() || display_poll());
   return false;
 }
 
