@@ -1,4 +1,7 @@
-// The desktop state object, the connection and the queue's creation.
+// The desktop state object, the connection and the queue's creation.  The
+// environment can set up a desktop for a scripted run of a whole program:
+// TIREL_VIRTUAL_CLOCK=1 starts it on the virtual clock, TIREL_INPUT_SCRIPT
+// names a script for its queue to read.
 #include "platform/pm/desktop.h"
 
 #include <cstdlib>
@@ -42,6 +45,8 @@ Desktop &desktop() {
   auto &d = instance();
   if (!d) {
     d = std::make_unique<Desktop>();
+    if (const char *clock = std::getenv("TIREL_VIRTUAL_CLOCK"); clock && *clock == '1')
+      d->clock.is_virtual = true;
     if (const char *script = std::getenv("TIREL_INPUT_SCRIPT"); script && *script)
       open_input_script(script);
   }
@@ -67,9 +72,12 @@ HAB WinInitialize(ULONG) {
 
 bool WinTerminate(HAB hab) {
   if (hab != 1 || !desktop().initialized) return false;
+  // The clock goes on as it was: time does not restart with a connection.
   bool virtual_clock = desktop().clock.is_virtual;
+  uint64_t virtual_now = desktop().clock.virtual_now;
   reset_desktop();
   desktop().clock.is_virtual = virtual_clock;
+  desktop().clock.virtual_now = virtual_now;
   return true;
 }
 

@@ -55,6 +55,7 @@ class PmTest : public ::testing::Test {
   }
   void TearDown() override {
     answer() = nullptr;
+    tirel_test_virtual_clock(0);
     WinTerminate(hab);
   }
 
