@@ -260,7 +260,7 @@ bool WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // hwnd 0: to th
 bool WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 // A filter of 0, 0 takes every message; hwnd_filter takes a window and its
 // descendants.  When nothing is pending, the input script (if one is open)
-// gives its next lines.  Never waits.
+// gives its next lines and the real display its events.  Never waits.
 bool WinPeekMsg(HAB hab, QueuedMessage *message, HWND hwnd_filter, ULONG first, ULONG last,
                 ULONG flags);
 // Waits (pm_idle_wait) until a message comes; false for WM_QUIT.
@@ -316,9 +316,10 @@ bool WinValidateRect(HWND hwnd, const Rect *rect, bool include_children);
 bool WinQueryUpdateRect(HWND hwnd, Rect *rect);  // bounding box; false when empty
 // Copies the update region into `region`; returns an RGN_ complexity.
 int32_t WinQueryUpdateRegion(HWND hwnd, HRGN region);
-// The presentation space of the update region, clipped to the visible region;
-// validates it.  Outside WM_PAINT with nothing to update it clips everything
-// away.  `rect` receives the bounding box of what is to be painted.
+// A new presentation space (`hps` is not used) for the update region,
+// clipped to the visible region; validates it.  Outside WM_PAINT with
+// nothing to update it clips everything away.  `rect` receives the bounding
+// box of what is to be painted.
 HPS WinBeginPaint(HWND hwnd, HPS hps, Rect *rect);
 bool WinEndPaint(HPS hps);
 HPS WinGetPS(HWND hwnd);  // the whole visible region
