@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-packages=(clang cmake ninja-build libgtest-dev)
+# The window system: Cairo and pixman (framebuffer, regions), FreeType,
+# fontconfig and the DejaVu fonts (text), SDL2 (a real display), Xvfb (its
+# tests without a screen).
+packages=(clang cmake ninja-build libgtest-dev pkg-config libcairo2-dev libpixman-1-dev
+          libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

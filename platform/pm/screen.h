@@ -1,0 +1,41 @@
+// The desktop's framebuffer: 32-bit pixels (0x00RRGGBB) in a Cairo image
+// surface, so that drawing code can use Cairo on it.  Positions here are
+// desktop coordinates with the origin at the bottom left; the surface's rows
+// run from the top, and this is the one place that turns one into the other.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "platform/pm/pm.h"
+#include "platform/pm/region.h"
+
+namespace tirel::platform {
+
+class Screen {
+ public:
+  Screen();
+  ~Screen();
+  Screen(const Screen &) = delete;
+  Screen &operator=(const Screen &) = delete;
+
+  cairo_surface_t *surface() const { return surface_; }
+  uint32_t pixel(int32_t x, int32_t y) const;  // desktop coordinates
+  void fill(const Region &area, uint32_t rgb);
+  // Copies the pixels of `destination` from where they are (dx, dy) away.
+  void shift(const Region &destination, int32_t dx, int32_t dy);
+  // A PNG of the rectangle; false when it cannot be written.
+  bool write_png(const char *path, const Rect &rect) const;
+
+ private:
+  uint32_t *row(int32_t y) const;  // the row of desktop y
+  cairo_surface_t *surface_;
+};
+
+// The RGB value of a colour index of the default colour table.
+uint32_t rgb_of_colour(int32_t colour);
+
+constexpr uint32_t desktop_background_rgb = 0x4A7090;
+
+}  // namespace tirel::platform
