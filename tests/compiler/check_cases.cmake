@@ -1,0 +1,26 @@
+# Runs of `tirelc --check` on the programs in programs/: a correct program
+# gives no output and status 0; a wrong one status 1 and the first error
+# line given here.
+#
+#   tirelc_check(FILE STATUS [FIRST-LINE])
+
+function(tirelc_check file status)
+  get_filename_component(name ${file} NAME_WE)
+  add_test(NAME compiler.check.${name}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-case.sh $<TARGET_FILE:tirelc>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/programs ${file} ${status} ${ARGN})
+  set_tests_properties(compiler.check.${name} PROPERTIES LABELS compiler)
+endfunction()
+
+# Programs that check.
+tirelc_check(Queens.tl 0)
+tirelc_check(Shapes.tl 0)
+tirelc_check(Layout.tl 0)
+
+# One per kind of error, with the first line it must give.
+tirelc_check(bad_lexical.tl 1 "bad_lexical.tl:4:7: error: unterminated string literal")
+tirelc_check(bad_parse.tl 1 "bad_parse.tl:5:17: error: parse error: unexpected `)`, expected an expression")
+tirelc_check(bad_layout.tl 1 "bad_layout.tl:5:5: error: parse error: unexpected end of a block, expected `=` or a guard `|`")
+tirelc_check(bad_fixity.tl 1 "bad_fixity.tl:5:23: error: cannot mix `<` (infix 4) and `==` (infix 4) without parentheses")
+tirelc_check(bad_literal.tl 1 "bad_literal.tl:3:9: error: integer literal 3000000000 out of range for Int")
+tirelc_check(BadName.tl 1 "BadName.tl:1:1: error: module `Other` must be in a file named Other.tl")
