@@ -40,6 +40,7 @@ struct Type {
   TypeKind kind;
   Loc loc;
   std::string name;
+  std::string module;   // Name: the module declaring the type (renamed); empty for a variable
   std::vector<TypePtr> args;
   ArrayKind array_kind = ArrayKind::Lazy;
   bool strict = false;  // `!`: a strict argument, or a strict field
@@ -86,6 +87,7 @@ struct Pattern {
   PatKind kind;
   Loc loc;
   std::string name;
+  std::string module;   // Con, Record: the module declaring the constructor (renamed)
   Literal lit;
   std::vector<PatPtr> args;
   std::vector<FieldPattern> fields;
@@ -157,10 +159,15 @@ struct OpRef {
   bool backquoted = false;
 };
 
+// What a name in an expression stands for, once the renamer has seen it.
+enum class Ref { Unresolved, Local, Global, Constructor };
+
 struct Expr {
   ExprKind kind;
   Loc loc;
   std::string name;
+  Ref ref = Ref::Unresolved;  // Var, BinOp, sections, RecordBuild
+  std::string module;         // Global, Constructor: the declaring module
   Literal lit;
   std::vector<ExprPtr> args;
   std::vector<OpRef> ops;         // Infix
@@ -223,6 +230,7 @@ struct Decl {
   std::vector<std::string> entry_kinds;  // `exports n s d ea`
   bool foreign_entry = false;       // foreign … = entry
   std::vector<DeclPtr> members;     // Instance: its member's equations as one Function decl
+  TypePtr member_type;              // Instance in an interface: the member's type with its `!` marks
 };
 
 struct Import {

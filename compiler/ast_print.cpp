@@ -76,7 +76,7 @@ std::string print_fields(const std::vector<FieldBind> &fields) {
 std::string print(const Type &t) {
   std::string out;
   switch (t.kind) {
-    case TypeKind::Name: out = t.name; break;
+    case TypeKind::Name: out = t.module.empty() ? t.name : t.module + "." + t.name; break;
     case TypeKind::App: out = "(" + join(t.args) + ")"; break;
     case TypeKind::Fun: out = "(-> " + join(t.args) + ")"; break;
     case TypeKind::List: out = "[" + join(t.args) + "]"; break;
@@ -97,7 +97,11 @@ std::string print(const Pattern &p) {
     case PatKind::Var: out = p.name; break;
     case PatKind::Wildcard: out = "_"; break;
     case PatKind::Lit: out = print_lit(p.lit); break;
-    case PatKind::Con: out = "(" + p.name + " " + join(p.args) + ")"; break;
+    case PatKind::Con: {
+      std::string name = p.module.empty() ? p.name : p.module + "." + p.name;
+      out = p.args.empty() ? name : "(" + name + " " + join(p.args) + ")";
+      break;
+    }
     case PatKind::Tuple: out = "(tuple " + join(p.args) + ")"; break;
     case PatKind::List: out = "[" + join(p.args) + "]"; break;
     case PatKind::As: out = p.name + "@" + print(*p.args[0]); break;
@@ -113,7 +117,10 @@ std::string print(const Pattern &p) {
 
 std::string print(const Expr &e) {
   switch (e.kind) {
-    case ExprKind::Var: return e.is_operator ? "(" + e.name + ")" : e.name;
+    case ExprKind::Var: {
+      std::string name = e.module.empty() ? e.name : e.module + "." + e.name;
+      return e.is_operator ? "(" + name + ")" : name;
+    }
     case ExprKind::Lit: return print_lit(e.lit);
     case ExprKind::App: return "(" + join(e.args) + ")";
     case ExprKind::Infix: {
@@ -121,7 +128,7 @@ std::string print(const Expr &e) {
       for (size_t i = 0; i < e.ops.size(); ++i) out += " " + e.ops[i].name + " " + print(*e.args[i + 1]);
       return out + ")";
     }
-    case ExprKind::BinOp: return "(" + e.name + " " + join(e.args) + ")";
+    case ExprKind::BinOp: return "(" + (e.module.empty() ? e.name : e.module + "." + e.name) + " " + join(e.args) + ")";
     case ExprKind::Lambda: return "(\\ (" + join(e.pats) + ") " + print(*e.args[0]) + ")";
     case ExprKind::Let: return "(let (" + join(e.decls) + ") " + print(*e.args[0]) + ")";
     case ExprKind::If: return "(if " + join(e.args) + ")";
@@ -155,7 +162,8 @@ std::string print(const Expr &e) {
     case ExprKind::FieldSelect: return "(. " + print(*e.args[0]) + " " + e.name + ")";
     case ExprKind::ArraySelect: return "(.[] " + join(e.args) + ")";
     case ExprKind::RecordUpdate: return "(update " + print(*e.args[0]) + print_fields(e.fields) + ")";
-    case ExprKind::RecordBuild: return "(build " + e.name + print_fields(e.fields) + ")";
+    case ExprKind::RecordBuild:
+      return "(build " + (e.module.empty() ? e.name : e.module + "." + e.name) + print_fields(e.fields) + ")";
     case ExprKind::Array: return "{" + join(e.args) + "}";
   }
   return "?";
@@ -189,10 +197,13 @@ std::string print(const Decl &d) {
       for (const std::string &p : d.params) out += " " + p;
       return out + ")";
     }
-    case DeclKind::Class: return "(class " + d.names[0] + " " + d.params[0] + " " + print(*d.type) + ")";
+    case DeclKind::Class:
+      if (!d.type) return "(class " + d.names[0] + ")";
+      return "(class " + d.names[0] + " " + d.params[0] + " " + print(*d.type) + ")";
     case DeclKind::Instance: {
       std::string out = "(instance " + d.names[0] + " " + print(*d.type);
       if (!d.context.empty()) out += " " + print_context(d.context);
+      if (d.member_type) out += " " + print(*d.member_type);
       if (!d.export_name.empty()) out += " " + quote(d.export_name, '"');
       for (const auto &m : d.members) out += " " + print(*m);
       return out + ")";

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "compiler/fixity.h"
-#include "compiler/parser.h"
+#include "compiler/modules.h"
+#include "compiler/rename.h"
 
 namespace tirelc {
 
@@ -16,6 +17,7 @@ const char usage[] =
     "  --check                  parse and check the module, print the errors\n"
     "  --dump-ast               print the syntax tree after fixity resolution\n"
     "  -I dir                   look for imported modules in dir too\n"
+    "  --library-dir dir        the library's interface files (default: the build tree's)\n"
     "  --no-implicit-imports    do not import the library modules implicitly\n";
 
 struct Options {
@@ -23,15 +25,23 @@ struct Options {
   bool dump_ast = false;
   bool implicit_imports = true;
   std::vector<std::string> include_dirs;
+  std::string library_dir = TIRELC_LIBRARY_DIR;
   std::string input;
 };
 
-// The file's name without directory and extension: the module's name.
-std::string base_name(const std::string &path) {
+std::string directory_of(const std::string &path) {
   size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The fixities in scope in a module: those its imports declare, then its own.
+FixityTable fixities_of(const LoadedModule &m, ModuleSet &set) {
+  FixityTable table;
+  for (const std::string &name : m.imported)
+    if (const LoadedModule *dep = set.find(name))
+      for (const auto &[op, f] : dep->declared.fixities) table.declare(op, f);
+  for (const auto &[op, f] : m.declared.fixities) table.declare(op, f);
+  return table;
 }
 
 bool parse_options(const std::vector<std::string> &args, Options &o, std::ostream &err) {
@@ -40,7 +50,13 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     if (a == "--check") o.check = true;
     else if (a == "--dump-ast") o.dump_ast = true;
     else if (a == "--no-implicit-imports") o.implicit_imports = false;
-    else if (a == "-I") {
+    else if (a == "--library-dir") {
+      if (i + 1 == args.size()) {
+        err << "tirelc: --library-dir needs a directory\n";
+        return false;
+      }
+      o.library_dir = args[++i];
+    } else if (a == "-I") {
       if (i + 1 == args.size()) {
         err << "tirelc: -I needs a directory\n";
         return false;
@@ -74,22 +90,18 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
 int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
   Options o;
   if (!parse_options(args, o, err)) return 1;
-  std::ifstream in(o.input, std::ios::binary);
-  if (!in) {
+  Diagnostics diags;
+  ModuleSet modules(diags, {directory_of(o.input), o.include_dirs, o.library_dir}, o.implicit_imports);
+  LoadedModule *main = modules.load_main(o.input);
+  if (!main) {
     err << "tirelc: cannot read " << o.input << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Diagnostics diags;
-  uint32_t file = diags.add_file(o.input, text.str());
-  Module m = parse_module(diags, file, false);
-  if (!m.name.empty() && m.name != base_name(o.input))
-    diags.error(m.loc, "module `" + m.name + "` must be in a file named " + m.name + ".tl");
-  FixityTable fixities = FixityTable::library();
-  fixities.declare_module(m, diags);
-  resolve_fixities(m, fixities, diags);
-  if (o.dump_ast) out << print(m) << "\n";
+  for (LoadedModule *m : modules.in_dependency_order()) {
+    resolve_fixities(m->ast, fixities_of(*m, modules), diags);
+    rename_module(*m, modules, diags);
+  }
+  if (o.dump_ast) out << print(main->ast) << "\n";
   err << diags.format_all();
   return diags.error_count() ? 1 : 0;
 }

@@ -1,43 +1,10 @@
 #include "compiler/fixity.h"
 
-#include <set>
-
 namespace tirelc {
-
-FixityTable FixityTable::library() {
-  FixityTable t;
-  struct Row { Assoc assoc; int precedence; std::initializer_list<const char *> ops; };
-  const Row rows[] = {
-      {Assoc::Right, 9, {"."}},
-      {Assoc::Left, 9, {"!", "%", ":="}},
-      {Assoc::Right, 8, {"^"}},
-      {Assoc::Left, 7, {"*", "/", "mod", "rem", "<<", ">>"}},
-      {Assoc::Left, 6, {"+", "-"}},
-      {Assoc::Right, 5, {":", "++", "+++"}},
-      {Assoc::None, 4, {"==", "/=", "<", "<=", ">", ">="}},
-      {Assoc::Right, 3, {"&&"}},
-      {Assoc::Right, 2, {"||"}},
-      {Assoc::Right, 0, {"$"}},
-  };
-  for (const Row &r : rows)
-    for (const char *op : r.ops) t.declare(op, {r.assoc, r.precedence});
-  return t;
-}
 
 Fixity FixityTable::of(const std::string &op) const {
   auto it = table_.find(op);
   return it == table_.end() ? Fixity{} : it->second;
-}
-
-void FixityTable::declare_module(const Module &m, Diagnostics &diags) {
-  std::set<std::string> seen;
-  for (const DeclPtr &d : m.decls) {
-    if (d->kind != DeclKind::Fixity) continue;
-    for (const std::string &op : d->names) {
-      if (!seen.insert(op).second) diags.error(d->loc, "second fixity declaration of `" + op + "`");
-      declare(op, {d->assoc, d->precedence});
-    }
-  }
 }
 
 namespace {

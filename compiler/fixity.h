@@ -17,15 +17,9 @@ struct Fixity {
 
 class FixityTable {
  public:
-  // The fixities of the library's operators, as Classes.tli declares them.
-  static FixityTable library();
-
   void declare(const std::string &op, Fixity f) { table_[op] = f; }
   // Any operator without a declaration is infixl 9.
   Fixity of(const std::string &op) const;
-  // Adds the module's own fixity declarations; a second declaration of
-  // one operator in the module is an error.
-  void declare_module(const Module &m, Diagnostics &diags);
 
  private:
   std::map<std::string, Fixity> table_;

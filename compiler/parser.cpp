@@ -420,13 +420,16 @@ DeclPtr Parser::abstract_type() {
 DeclPtr Parser::class_decl() {
   auto d = make_decl(DeclKind::Class, next().loc);
   d->names.push_back(class_name());
+  // an interface may declare a member that the compiler types itself
+  if (interface_ && !at(Tok::Ident)) return d;
   d->params.push_back(expect(Tok::Ident, "the class's type variable").text);
   expect(Tok::DColon, "`::` and the member's type");
   d->type = type();
   return d;
 }
 
-// instance (==) a => (==) [a] where …   (in an interface: = "==+l+<.==>")
+// instance (==) a => (==) [a] where …
+// in an interface: instance (==) a => (==) [a] :: ![a] -> ![a] -> Bool = "==+l+<.==>"
 DeclPtr Parser::instance() {
   auto d = make_decl(DeclKind::Instance, next().loc);
   attempt([&] {
@@ -438,6 +441,10 @@ DeclPtr Parser::instance() {
   d->names.push_back(class_name());
   d->type = atype();
   if (interface_) {
+    if (at(Tok::DColon)) {
+      next();
+      d->member_type = type();
+    }
     expect(Tok::Equals, "`=` and the instance's export name");
     interface_export(*d);
   } else if (at(Tok::KwWhere)) {

@@ -23,4 +23,8 @@ tirelc_check(bad_parse.tl 1 "bad_parse.tl:5:17: error: parse error: unexpected `
 tirelc_check(bad_layout.tl 1 "bad_layout.tl:5:5: error: parse error: unexpected end of a block, expected `=` or a guard `|`")
 tirelc_check(bad_fixity.tl 1 "bad_fixity.tl:5:23: error: cannot mix `<` (infix 4) and `==` (infix 4) without parentheses")
 tirelc_check(bad_literal.tl 1 "bad_literal.tl:3:9: error: integer literal 3000000000 out of range for Int")
+tirelc_check(bad_unknown.tl 1 "bad_unknown.tl:5:15: error: unknown name `mapp`")
+tirelc_check(bad_ambiguous.tl 1 "bad_ambiguous.tl:5:15: error: ambiguous name `scale`: it is exported by `AmbA` and by `AmbB`")
+tirelc_check(bad_import.tl 1 "bad_import.tl:3:1: error: cannot find module `NoSuchModule` (NoSuchModule.tl or NoSuchModule.tli in ., ${PROJECT_SOURCE_DIR}/stdlib)")
+tirelc_check(bad_pattern.tl 1 "bad_pattern.tl:4:7: error: constructor `Square` takes 2 arguments, given 1")
 tirelc_check(BadName.tl 1 "BadName.tl:1:1: error: module `Other` must be in a file named Other.tl")

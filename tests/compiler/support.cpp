@@ -3,9 +3,12 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "compiler/fixity.h"
+#include "compiler/modules.h"
 #include "compiler/layout.h"
 #include "compiler/lexer.h"
 #include "compiler/parser.h"
@@ -13,6 +16,20 @@
 namespace tirelc::testing {
 
 static std::string parsed_tree(const std::string &src, std::string *errors);
+
+// The fixities of Classes.tli, which every module imports, and the module's own.
+static FixityTable fixities_for(const Module &m, Diagnostics &diags) {
+  std::ifstream in(std::string(TIRELC_LIBRARY_DIR) + "/Classes.tli");
+  std::stringstream text;
+  text << in.rdbuf();
+  Diagnostics library_diags;
+  uint32_t file = library_diags.add_file("Classes.tli", text.str());
+  Module classes = parse_module(library_diags, file, true);
+  FixityTable table;
+  for (const auto &[op, f] : collect_declarations(classes, "Classes", library_diags).fixities) table.declare(op, f);
+  for (const auto &[op, f] : collect_declarations(m, "M", diags).fixities) table.declare(op, f);
+  return table;
+}
 
 static std::string token_text(const Token &t) {
   switch (t.kind) {
@@ -87,9 +104,7 @@ std::string parsed_tree(const std::string &src, std::string *errors) {
   Diagnostics diags;
   uint32_t file = diags.add_file("t.tl", src);
   Module m = parse_module(diags, file, false);
-  FixityTable fixities = FixityTable::library();
-  fixities.declare_module(m, diags);
-  resolve_fixities(m, fixities, diags);
+  resolve_fixities(m, fixities_for(m, diags), diags);
   if (errors) *errors = diags.format_all();
   return print(m);
 }
@@ -98,6 +113,45 @@ std::string first_error(const std::string &src) {
   std::string errors;
   tree_of(src, &errors);
   return errors.substr(0, errors.find('\n'));
+}
+
+}  // namespace tirelc::testing
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "compiler/driver.h"
+
+namespace tirelc::testing {
+
+SourceTree::SourceTree() {
+  char pattern[] = "/tmp/tirelc-test-XXXXXX";
+  const char *made = mkdtemp(pattern);
+  root_ = made ? made : "/tmp";
+}
+
+SourceTree::~SourceTree() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string SourceTree::write(const std::string &path, const std::string &text) {
+  std::filesystem::path full = std::filesystem::path(root_) / path;
+  std::filesystem::create_directories(full.parent_path());
+  std::ofstream(full, std::ios::binary) << text;
+  return full.string();
+}
+
+Outcome run_tirelc(const std::vector<std::string> &args) {
+  Outcome r{};
+  on_large_stack([&] {
+    std::ostringstream out, err;
+    r.status = run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+  });
+  return r;
 }
 
 }  // namespace tirelc::testing

@@ -22,3 +22,28 @@ std::string tree_of(const std::string &src, std::string *errors = nullptr);
 std::string first_error(const std::string &src);
 
 }  // namespace tirelc::testing
+
+namespace tirelc::testing {
+
+// A directory of source files for one test, removed at the end.
+class SourceTree {
+ public:
+  SourceTree();
+  ~SourceTree();
+  // Writes a file (the path relative to the tree) and returns its full path.
+  std::string write(const std::string &path, const std::string &text);
+  const std::string &root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+// Runs tirelc with these arguments; the status, and what it wrote.
+struct Outcome {
+  int status;
+  std::string out, err;
+  std::string first_line() const { return err.substr(0, err.find('\n')); }
+};
+Outcome run_tirelc(const std::vector<std::string> &args);
+
+}  // namespace tirelc::testing
