@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "compiler/fixity.h"
+#include "compiler/infer.h"
 #include "compiler/modules.h"
 #include "compiler/rename.h"
 
@@ -15,7 +16,9 @@ namespace {
 const char usage[] =
     "usage: tirelc --check [options] file.tl\n"
     "  --check                  parse and check the module, print the errors\n"
-    "  --dump-ast               print the syntax tree after fixity resolution\n"
+    "  --dump-ast               print the syntax tree after renaming\n"
+    "  --dump-types             print the inferred type of each top-level function\n"
+    "  --dump-instances         print the instance each class use resolves to\n"
     "  -I dir                   look for imported modules in dir too\n"
     "  --library-dir dir        the library's interface files (default: the build tree's)\n"
     "  --no-implicit-imports    do not import the library modules implicitly\n";
@@ -23,6 +26,8 @@ const char usage[] =
 struct Options {
   bool check = false;
   bool dump_ast = false;
+  bool dump_types = false;
+  bool dump_instances = false;
   bool implicit_imports = true;
   std::vector<std::string> include_dirs;
   std::string library_dir = TIRELC_LIBRARY_DIR;
@@ -49,6 +54,8 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     const std::string &a = args[i];
     if (a == "--check") o.check = true;
     else if (a == "--dump-ast") o.dump_ast = true;
+    else if (a == "--dump-types") o.dump_types = true;
+    else if (a == "--dump-instances") o.dump_instances = true;
     else if (a == "--no-implicit-imports") o.implicit_imports = false;
     else if (a == "--library-dir") {
       if (i + 1 == args.size()) {
@@ -78,7 +85,7 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     err << "tirelc: no source file\n" << usage;
     return false;
   }
-  if (!o.check && !o.dump_ast) {
+  if (!o.check && !o.dump_ast && !o.dump_types && !o.dump_instances) {
     err << "tirelc: this version checks programs only: use --check\n";
     return false;
   }
@@ -102,6 +109,17 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     rename_module(*m, modules, diags);
   }
   if (o.dump_ast) out << print(main->ast) << "\n";
+  // Types are inferred over names that resolved; after an error in an
+  // earlier stage the checker would only repeat it.
+  if (diags.error_count() == 0) {
+    InferenceResult types = infer_types(modules, *main, diags);
+    if (o.dump_types)
+      for (const InferredBinding &b : types.bindings) out << b.name << " :: " << b.type << "\n";
+    if (o.dump_instances)
+      for (const ResolvedInstance &r : types.instances)
+        if (r.loc.file == main->file)
+          out << r.loc.line << ":" << r.loc.col << " " << r.class_name << " " << r.export_name << "\n";
+  }
   err << diags.format_all();
   return diags.error_count() ? 1 : 0;
 }

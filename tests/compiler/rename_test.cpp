@@ -42,8 +42,9 @@ TEST(Rename, ResolvesNames) {
       {"f xs = [y | x <- xs, let y = x]", "(module M (fun f ((xs) [y | (<- x xs) (let (fun y (() x)))])))"},
       {"f = let g x = h x\n        h y = g y in g", "(module M (fun f (() (let ((fun g ((x) (h x))) (fun h ((y) (g y)))) g))))"},
       {"Just y = Just 1", "(module M (bind (Basics.Just y) (Basics.Just 1)))"},
-      {"data P = P { px :: Int }\nf = P { px = 1 }\ng p = p { px = 2 }",
-       "(module M (record P (P (px _system.Int))) (fun f (() (build M.P (px 1)))) (fun g ((p) (update p (px 2)))))"},
+      {"data P = P { px :: Int }\nf = P { px = 1 }\ng :: P -> P\ng p = p { px = 2 }",
+       "(module M (record P (P (px _system.Int))) (fun f (() (build M.P (px 1)))) (sig g (-> M.P M.P)) "
+       "(fun g ((p) (update p (px 2)))))"},
       {"f :: [a] -> Maybe a\nf _ = Nothing", "(module M (sig f (-> [a] (Basics.Maybe a))) (fun f ((_) Basics.Nothing)))"},
       {"f x = x : [True]", "(module M (fun f ((x) (_system.: x [_system.True]))))"},
   };
