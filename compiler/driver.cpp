@@ -8,6 +8,7 @@
 #include "compiler/infer.h"
 #include "compiler/modules.h"
 #include "compiler/rename.h"
+#include "compiler/uniqueness.h"
 
 namespace tirelc {
 
@@ -113,6 +114,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   // earlier stage the checker would only repeat it.
   if (diags.error_count() == 0) {
     InferenceResult types = infer_types(modules, *main, diags);
+    check_uniqueness(*main, modules, diags);
     if (o.dump_types)
       for (const InferredBinding &b : types.bindings) out << b.name << " :: " << b.type << "\n";
     if (o.dump_instances)

@@ -602,14 +602,24 @@ class Inference {
   void solve(size_t mark, const std::vector<Pred> &allowed, const std::string &owner, std::vector<Pred> *context) {
     std::vector<Pred> work(pending_.begin() + long(mark), pending_.end());
     pending_.resize(mark);
-    while (!work.empty()) {
+    // An array member whose array is not known yet waits until the other
+    // uses have been resolved, which may tell it.
+    std::vector<Pred> waiting;
+    bool progress = false;
+    while (!work.empty() || (progress && !waiting.empty())) {
+      if (work.empty()) {
+        work.swap(waiting);
+        progress = false;
+      }
       Pred p = work.back();
       work.pop_back();
       Ty t = prune(p.type);
       if (is_array_member(p.cls)) {
-        if (!resolve_array_member(p, work)) pending_.push_back(p);
+        if (resolve_array_member(p, work)) progress = true;
+        else waiting.push_back(p);
         continue;
       }
+      progress = true;
       if (!t->is_var) {
         resolve_instance(p, t, work);
         continue;
@@ -630,6 +640,9 @@ class Inference {
       if (t->level > level_) t->level = level_;  // not generalised over a class: it stays one type
       pending_.push_back(p);
     }
+    // an array member still open keeps its types from being generalised
+    for (const Pred &p : waiting) occurs(nullptr, p.type, level_);
+    pending_.insert(pending_.end(), waiting.begin(), waiting.end());
   }
 
   // The instance for a known type: one for a particular type before one

@@ -21,7 +21,7 @@ uint32_t Diagnostics::add_file(std::string path, std::string text) {
   return uint32_t(files_.size() - 1);
 }
 
-void Diagnostics::error(Loc loc, std::string message, std::vector<std::string> notes) {
+void Diagnostics::error(Loc loc, std::string message, std::vector<Note> notes) {
   // The parser may read a form twice when it tries one reading first.
   for (const Diagnostic &d : diagnostics_)
     if (d.loc.file == loc.file && d.loc.line == loc.line && d.loc.col == loc.col && d.message == message) return;
@@ -49,15 +49,17 @@ static std::string caret_line(std::string_view line, uint32_t col) {
 }
 
 std::string Diagnostics::format(const Diagnostic &d) const {
-  const SourceFile &f = file(d.loc.file);
-  std::string out = f.path + ":" + std::to_string(d.loc.line) + ":" + std::to_string(d.loc.col) + ": " +
-                    (d.severity == Severity::Error ? "error: " : "warning: ") + d.message + "\n";
-  for (const std::string &note : d.notes) out += "  " + note + "\n";
-  std::string_view line = f.line_text(d.loc.line);
-  if (d.loc.line >= 1 && d.loc.line <= f.line_starts.size()) {
-    out += std::string(line) + "\n";
-    out += caret_line(line, d.loc.col) + "\n";
-  }
+  auto located = [&](Loc loc, const char *kind, const std::string &message) {
+    const SourceFile &f = file(loc.file);
+    std::string out = f.path + ":" + std::to_string(loc.line) + ":" + std::to_string(loc.col) + ": " + kind + message + "\n";
+    if (loc.line >= 1 && loc.line <= f.line_starts.size()) {
+      std::string_view line = f.line_text(loc.line);
+      out += std::string(line) + "\n" + caret_line(line, loc.col) + "\n";
+    }
+    return out;
+  };
+  std::string out = located(d.loc, d.severity == Severity::Error ? "error: " : "warning: ", d.message);
+  for (const Note &n : d.notes) out += located(n.loc, "note: ", n.message);
   return out;
 }
 

@@ -28,11 +28,18 @@ struct SourceFile {
 
 enum class Severity { Error, Warning };
 
+// A further place that an error involves, shown after it with its own
+// source line ("first use").
+struct Note {
+  Loc loc;
+  std::string message;
+};
+
 struct Diagnostic {
   Severity severity;
   Loc loc;
   std::string message;
-  std::vector<std::string> notes;  // further lines ("first use here: …")
+  std::vector<Note> notes;
 };
 
 // The files of one run and every diagnostic reported against them, kept in
@@ -42,7 +49,7 @@ class Diagnostics {
   uint32_t add_file(std::string path, std::string text);
   const SourceFile &file(uint32_t id) const { return *files_[id]; }
 
-  void error(Loc loc, std::string message, std::vector<std::string> notes = {});
+  void error(Loc loc, std::string message, std::vector<Note> notes = {});
   void warning(Loc loc, std::string message);
 
   const std::vector<Diagnostic> &all() const { return diagnostics_; }

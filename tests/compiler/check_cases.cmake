@@ -31,4 +31,5 @@ tirelc_check(bad_type.tl 1 "bad_type.tl:7:25: error: type mismatch: expected `St
 tirelc_check(bad_instance.tl 1 "bad_instance.tl:6:14: error: no instance of (==) for `Colour`")
 tirelc_check(bad_defaulting.tl 1 "bad_defaulting.tl:4:9: error: ambiguous type: nothing fixes the type `a` at which one is used here (add a signature)")
 tirelc_check(bad_field.tl 1 "bad_field.tl:7:21: error: record `Size` has no field `py`")
+tirelc_check(bad_unique.tl 1 "bad_unique.tl:5:35: error: unique value `a` is used a second time")
 tirelc_check(BadName.tl 1 "BadName.tl:1:1: error: module `Other` must be in a file named Other.tl")
