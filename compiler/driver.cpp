@@ -8,6 +8,7 @@
 #include "compiler/infer.h"
 #include "compiler/modules.h"
 #include "compiler/rename.h"
+#include "compiler/coverage.h"
 #include "compiler/uniqueness.h"
 
 namespace tirelc {
@@ -115,6 +116,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   if (diags.error_count() == 0) {
     InferenceResult types = infer_types(modules, *main, diags);
     check_uniqueness(*main, modules, diags);
+    check_coverage(*main, modules, diags);
     if (o.dump_types)
       for (const InferredBinding &b : types.bindings) out << b.name << " :: " << b.type << "\n";
     if (o.dump_instances)

@@ -16,6 +16,8 @@ endfunction()
 tirelc_check(Queens.tl 0)
 tirelc_check(Shapes.tl 0)
 tirelc_check(Layout.tl 0)
+# A warning leaves the status 0.
+tirelc_check(warn_cover.tl 0 "warn_cover.tl:6:1: warning: the patterns of `next` do not cover every case")
 
 # One per kind of error, with the first line it must give.
 tirelc_check(bad_lexical.tl 1 "bad_lexical.tl:4:7: error: unterminated string literal")
