@@ -40,7 +40,7 @@ class Scope {
     std::vector<const Entity *> found;
     for (const auto &[dep, list] : imports_) {
       if (list && std::find(list->names->begin(), list->names->end(), name) == list->names->end()) continue;
-      if (name.size() > 0 && name[0] == '_' && dep->name != classes_module) continue;  // not exported
+      if (!name.empty() && name[0] == '_') continue;  // a module does not export names that start with _
       auto it = (dep->declared.*space).find(name);
       if (it == (dep->declared.*space).end()) continue;
       bool seen = std::any_of(found.begin(), found.end(), [&](const Entity *e) {

@@ -68,7 +68,4 @@ class Diagnostics {
   int errors_ = 0;
 };
 
-// Thrown by a stage that cannot go on after an error it has already reported.
-struct StageAborted {};
-
 }  // namespace tirelc
