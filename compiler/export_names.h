@@ -1,0 +1,18 @@
+// The names under which compiled modules export their symbols:
+// e__<module>__<kind><name>, module and name encoded character by
+// character.
+#pragma once
+
+#include <string>
+
+namespace tirelc {
+
+// Letters and digits stand for themselves; every other character becomes
+// `_` and a code (`_` itself `__`, `+` `_A`, …; `'` `_Q`, `$` `_ND`, `?`
+// `_NQ`, `@` `_NT`, `\` `_NB`).  Empty for a character without a code.
+std::string encode_name(const std::string &name);
+
+// e__<module>__<kind><name>, for kind one of n, ea, s, l, d, r.
+std::string export_symbol(const std::string &module, const std::string &kind, const std::string &name);
+
+}  // namespace tirelc
