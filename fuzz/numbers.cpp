@@ -85,9 +85,9 @@ int32_t model_to_int(const std::string &text) {
   return int32_t(text[0] == '-' ? 0u - v : v);
 }
 
-// Whether toReal's scan and the run-time reading agree on the text: an
-// optional sign, a few digits with at most one point, optionally "e" and
-// a small exponent with an optional "-".
+// Whether toReal's scan accepts the text as a number the run-time reading
+// reads whole: an optional sign, digits with at most one point, optionally
+// "e" and an exponent with an optional "-".
 bool plain_real_text(const std::string &text) {
   size_t k = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
   int digits = 0;
@@ -96,13 +96,31 @@ bool plain_real_text(const std::string &text) {
     if (text[k] == '.') point = true;
     else ++digits;
   }
-  if (digits == 0 || digits > 12) return false;
+  if (digits == 0) return false;
   if (k == text.size()) return true;
   if (text[k++] != 'e') return false;
   if (k < text.size() && text[k] == '-') ++k;
   int exponent_digits = 0;
   for (; k < text.size() && std::isdigit(uint8_t(text[k])); ++k) ++exponent_digits;
-  return k == text.size() && exponent_digits >= 1 && exponent_digits <= 2;
+  return k == text.size() && exponent_digits >= 1;
+}
+
+// toReal's value of such a text against the run-time reading: close to it
+// (toReal's scale is a product of factors 0.1, some ulps off), infinite
+// where it is, and zero or tiny where it underflows.
+void check_to_real(const std::string &text, double value) {
+  double reference;
+  read_real(text, reference);
+  FUZZ_CHECK(!std::isnan(value), "toReal \"%s\" gave NaN", text.c_str());
+  if (std::isinf(reference)) {
+    FUZZ_CHECK(value == reference, "toReal \"%s\" gave %.17g, not infinite", text.c_str(), value);
+  } else if (std::fabs(reference) < 1e-300) {
+    FUZZ_CHECK(std::fabs(value) < 1e-290, "toReal \"%s\" gave %.17g, the run-time reading %.17g", text.c_str(), value,
+               reference);
+  } else if (std::fabs(reference) < 1e300) {
+    FUZZ_CHECK(std::fabs(value - reference) <= std::fabs(reference) * 1e-12,
+               "toReal \"%s\" gave %.17g, the run-time reading %.17g", text.c_str(), value, reference);
+  }
 }
 
 struct InRun {
@@ -151,12 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
              seen.to_int_of_written);
   FUZZ_CHECK(seen.written_real == real_text(seen.to_real), "RtoAC and convert_real_to_string differ on %.17g",
              seen.to_real);
-  if (plain_real_text(text)) {
-    double reference;
-    read_real(text, reference);
-    double tolerance = std::fabs(reference) * 1e-12;
-    FUZZ_CHECK(std::fabs(seen.to_real - reference) <= tolerance || std::fabs(reference) < 1e-280,
-               "toReal \"%s\" gave %.17g, the run-time reading %.17g", text.c_str(), seen.to_real, reference);
-  }
+  if (plain_real_text(text)) check_to_real(text, seen.to_real);
   return 0;
 }
