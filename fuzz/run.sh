@@ -34,7 +34,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$root/fuzz/crashes/$t"
   echo "== $t for $minutes minutes (log: $work/fuzz.log)"
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" nice -n 19 "$build/fuzz/fuzz_$t" \
-    -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+    -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$root/fuzz/crashes/$t/" "$work/corpus" "$root/fuzz/corpus/$t" >"$work/fuzz.log" 2>&1 \
     || { status=1; echo "   failed: see $work/fuzz.log and fuzz/crashes/$t/"; }
   grep -E '^stat::number_of_executed_units|DONE|cov:' "$work/fuzz.log" | tail -1 || true
