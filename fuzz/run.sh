@@ -25,7 +25,7 @@ else
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$build" -DTIREL_FUZZ=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTIREL_FUZZ=ON >/dev/null
 for t in "${targets[@]}"; do cmake --build "$build" --target "fuzz_$t" -- -j2 >/dev/null; done
 
 status=0
@@ -37,6 +37,6 @@ for t in "${targets[@]}"; do
     -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$root/fuzz/crashes/$t/" "$work/corpus" "$root/fuzz/corpus/$t" >"$work/fuzz.log" 2>&1 \
     || { status=1; echo "   failed: see $work/fuzz.log and fuzz/crashes/$t/"; }
-  grep -E '^stat::number_of_executed_units|DONE|cov:' "$work/fuzz.log" | tail -1 || true
+  grep 'cov:' "$work/fuzz.log" | tail -1 || true
 done
 exit $status
