@@ -3,9 +3,10 @@
 set -euo pipefail
 # The window system: Cairo and pixman (framebuffer, regions), FreeType,
 # fontconfig and the DejaVu fonts (text), SDL2 (a real display), Xvfb (its
-# tests without a screen).
+# tests without a screen); libFuzzer (the fuzz targets).
 packages=(clang cmake ninja-build libgtest-dev pkg-config libcairo2-dev libpixman-1-dev
-          libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev xvfb)
+          libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra libsdl2-dev xvfb
+          libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

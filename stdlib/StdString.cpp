@@ -4,7 +4,12 @@
 // are the module's own and never fail: a malformed number gives 0 or 0.0.
 #include "tirel/stdlib/StdString.h"
 
+#include <cfloat>
+#include <cmath>
+#include <string>
+
 #include "tirel/module.hpp"
+#include "tirel/numbers.h"
 
 using namespace tirel;
 
@@ -42,6 +47,15 @@ int32_t to_int(String s) {
 // is a product of factors 0.1 (so 2.25 gives 225 * (0.1 * 0.1), one ulp above
 // 2.25), and the result is 10^(sign * exponent) * (scale * mantissa).  A
 // character out of place gives 0.0, negated after a leading '-'.
+//
+// That arithmetic holds while its parts stay in the range of a double.
+// Beyond it (a mantissa of more than 308 digits, a scale of more than 307
+// fractional digits, or a power of ten that overflows or underflows beside
+// a mantissa that is not zero) it would give NaN for 1.000...0 or 0e400,
+// infinity for 0.000...01e400; such a text is read by the run-time reader
+// instead, which accepts every text that this scan accepts.  The exponent
+// stops growing where any larger one overflows or underflows alike, so that
+// its digits never wrap.
 double to_real(String s) {
   std::string_view text = string_text(s.node);
   size_t n = text.size();
@@ -51,12 +65,13 @@ double to_real(String s) {
   double mantissa = 0.0, scale = 1.0;
   bool seen_point = false, in_exponent = false;
   int32_t exponent_sign = 0, exponent = 0;
+  constexpr int32_t kExponentCap = 100000000;
   for (; k < n; ++k) {
     char c = text[k];
     int d = digit_of(c);
     if (is_digit_value(d)) {
       if (in_exponent) {
-        exponent = exponent * 10 + d;
+        if (exponent < kExponentCap) exponent = exponent * 10 + d;
       } else {
         mantissa = 10.0 * mantissa + d;
         if (seen_point) scale = scale * 0.1;
@@ -76,10 +91,17 @@ double to_real(String s) {
       return negative ? -0.0 : 0.0;
     }
   }
+  if (mantissa == 0.0) return negative ? -0.0 : 0.0;
   F1 = 10.0;
   F0 = double(exponent_sign * exponent);
   pow_real();
-  double value = F0 * (scale * mantissa);
+  double power = F0;
+  if (std::isinf(mantissa) || scale < DBL_MIN || std::isinf(power) || power == 0.0) {
+    double value;
+    convert_string_to_real(std::string(text).c_str(), &value);
+    return value;
+  }
+  double value = power * (scale * mantissa);
   return negative ? -value : value;
 }
 
