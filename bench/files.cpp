@@ -24,12 +24,13 @@
 //
 // Figures are the processor time of the machine's thread (user + system),
 // medians over the rounds; the versions take turns within a round, the
-// first of a row alternating between rounds, so that neither always meets
-// the file system just after the other's writing.  Lines cannot be read
-// from a data file (file_read_line refuses it), so that row is only
-// written.
+// first of a row alternating between rounds.  A write row removes the file
+// and lets the system write back what is pending before each version
+// starts.  Lines cannot be read from a data file (file_read_line refuses
+// it), so that row is only written.
 #include <stdio.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -479,9 +480,17 @@ void run_rows() {
     for (size_t i = 0; i < rows.size(); ++i) {
       // Runs one version; its processor time.
       uint64_t ours_check = 0, c_check = 0;
+      // A write starts from no file, with the earlier rounds' data on the
+      // disk, so that neither version pays for emptying its old file or
+      // meets the kernel's writing back of the other's.
       auto timed = [&](const Version &version, const char *name, uint64_t &check) {
+        std::string path = file_of(rows[i], name);
+        if (!rows[i].reading) {
+          std::filesystem::remove(path);
+          sync();
+        }
         double start = thread_seconds();
-        check = version.run(file_of(rows[i], name));
+        check = version.run(path);
         return thread_seconds() - start;
       };
       if (round % 2 == 0) {

@@ -122,6 +122,29 @@ inline TextExpansion expand_line_ends(const char *in, uint32_t n, uint8_t *out, 
   const char *p = in, *end = in + n;
   uint8_t *o = out, *out_end = out + room;
   const __m128i line_feeds = _mm_set1_epi8('\n');
+  // Without a branch for the common block, which holds at most one line
+  // feed: the block is stored, then the sixteen characters from that line
+  // feed on one byte further, and the carriage return in the byte between
+  // (without one, beyond the block, where the next block's bytes go).  Up
+  // to 32 characters are read and 33 bytes written.
+  while (end - p >= 32 && out_end - o >= 33) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_feeds)));
+    if (feeds & (feeds - 1)) {  // several line ends: one character at a time
+      for (const char *block_end = p + 16; p < block_end; ++p) {
+        if (*p == '\n') *o++ = '\r';
+        *o++ = uint8_t(*p);
+      }
+      continue;
+    }
+    unsigned at = feeds ? unsigned(__builtin_ctz(feeds)) : 16;
+    __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), block);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o + at + 1), rest);
+    o[at] = '\r';
+    p += 16;
+    o += feeds ? 17 : 16;
+  }
   // A block takes seventeen bytes at most: sixteen and the carriage return
   // in front of its first line feed, which ends the block.
   while (end - p >= 16 && out_end - o >= 17) {

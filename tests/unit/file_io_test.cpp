@@ -505,7 +505,8 @@ INSTANTIATE_TEST_SUITE_P(FileIO, LongTextReads, ::testing::ValuesIn(text_read_ca
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Long and short writes mixed, from the start of a file and from the middle
-// of a block (appending), reach the file whole and in order.
+// of a block (appending), reach the file whole and in order, also when
+// line ends come thick.
 class LongWrites : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(LongWrites, ReachTheFileWholeAndInOrder) {
@@ -524,6 +525,11 @@ TEST_P(LongWrites, ReachTheFileWholeAndInOrder) {
       write_text(file, piece);
       written += piece;
     }
+    // Long text with several line ends in every sixteen characters.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += i % 3 ? "ab\n\n" : "\ncdefg\n";
+    write_text(file, lines);
+    written += lines;
     position = file_position(file);
   });
   std::string expected = before + (text ? with_crlf(written) : written);
