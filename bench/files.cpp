@@ -409,7 +409,9 @@ std::vector<Row> make_rows() {
     rows.push_back({"large strings", text_mode, false,
                     {[=](const std::string &p) {
                       int32_t f = open_ours(p, text_mode, false);
-                      Record piece(std::string(kStringPiece, ' '));
+                      // Room for a piece, made as the C version makes its own.
+                      Record piece("", kStringPiece);
+                      piece.get()[0] = uint32_t(kStringPiece);
                       for (size_t at = 0; at < large_text.size(); at += kStringPiece) {
                         std::memcpy(piece.characters(), large_text.data() + at, kStringPiece);
                         file_write_string(piece.get(), f);
