@@ -9,17 +9,28 @@
 // text mode (files 1 and 0: "\n" is carriage return and line feed in the
 // file) and in data mode (files 4 and 3).  The C versions use fputc/fgetc,
 // fputs/fgets, fprintf/fscanf ("%d", "%.7g", the library's real format),
-// fwrite/fread in text and data mode alike (Linux does not translate line
-// ends), and fwrite/fread of 4 and 8 bytes for numbers in data mode.  Each
-// version reads back the file it wrote itself; a read row checks that both
-// versions read the same values, so that the two do the same work.
+// fwrite/fread of the text or of 1 MB, and fwrite/fread of 4 and 8 bytes for
+// numbers in data mode.
+//
+// Both versions move the same bytes: C stdio on Linux does not translate
+// line ends, so in text mode the C versions do it themselves, as a C program
+// reading and writing such files must: a "\n" goes out as carriage return
+// and line feed (fputc of both, or fwrite of the run before it and of the
+// pair), and a carriage return read is joined with a line feed after it
+// (getc and ungetc; memchr and memmove over what fread gave; fgets's line
+// end shortened).  Each version reads back the file it wrote itself; a read
+// row checks that both versions read the same values, so that the two do
+// the same work.
 //
 // Figures are the processor time of the machine's thread (user + system),
-// medians over the rounds; the versions take turns within a round.  Lines
-// cannot be read from a data file (file_read_line refuses it), so that row
-// is only written.
+// medians over the rounds; the versions take turns within a round, the
+// first of a row alternating between rounds.  A write row removes the file
+// and lets the system write back what is pending before each version
+// starts.  Lines cannot be read from a data file (file_read_line refuses
+// it), so that row is only written.
 #include <stdio.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -110,6 +121,66 @@ uint64_t real_check(double x) {
   return bits;
 }
 
+// --- Text mode in C ---------------------------------------------------------------
+//
+// What a C program does to read and write files whose line ends are carriage
+// return and line feed.
+
+void c_put_text_char(int ch, FILE *f) {
+  if (ch == '\n') std::fputc('\r', f);
+  std::fputc(ch, f);
+}
+
+int c_get_text_char(FILE *f) {
+  int ch = std::getc(f);
+  if (ch != '\r') return ch;
+  int next = std::getc(f);
+  if (next == '\n') return '\n';
+  if (next != EOF) std::ungetc(next, f);
+  return '\r';
+}
+
+// The n characters at `text`, each "\n" as carriage return and line feed.
+void c_write_text(const char *text, size_t n, FILE *f) {
+  for (const char *end = text + n; text < end;) {
+    const char *line_end = static_cast<const char *>(std::memchr(text, '\n', size_t(end - text)));
+    if (!line_end) {
+      std::fwrite(text, 1, size_t(end - text), f);
+      return;
+    }
+    std::fwrite(text, 1, size_t(line_end - text), f);
+    std::fwrite("\r\n", 1, 2, f);
+    text = line_end + 1;
+  }
+}
+
+// Fills `room` characters at `out` (fewer at the end of the file), joining
+// carriage return and line feed into "\n"; the number stored.
+size_t c_read_text(char *out, size_t room, FILE *f) {
+  size_t stored = 0;
+  while (stored < room) {
+    size_t got = std::fread(out + stored, 1, room - stored, f);
+    if (got == 0) break;
+    char *p = out + stored, *end = p + got, *o = p;
+    while (p < end) {
+      char *cr = static_cast<char *>(std::memchr(p, '\r', size_t(end - p)));
+      char *run_end = cr ? cr : end;
+      std::memmove(o, p, size_t(run_end - p));
+      o += run_end - p;
+      p = run_end;
+      if (!cr) break;
+      // The byte after the carriage return decides; the last one read is
+      // followed by the next byte of the file.
+      int next = p + 1 < end ? uint8_t(p[1]) : std::getc(f);
+      if (p + 1 == end && next != '\n' && next != EOF) std::ungetc(next, f);
+      *o++ = next == '\n' ? '\n' : '\r';
+      p += next == '\n' && p + 1 < end ? 2 : 1;
+    }
+    stored = size_t(o - out);
+  }
+  return stored;
+}
+
 // --- The two versions of each row ---------------------------------------------
 
 struct Version {
@@ -164,7 +235,13 @@ std::vector<Row> make_rows() {
                     }},
                     {[=](const std::string &p) {
                       FILE *f = open_c(p, text_mode, false);
-                      for (char ch : text) std::fputc(ch, f);
+                      for (char ch : text) {
+                        if (text_mode) {
+                          c_put_text_char(ch, f);
+                        } else {
+                          std::fputc(ch, f);
+                        }
+                      }
                       std::fclose(f);
                       return uint64_t(text.size());
                     }}});
@@ -179,7 +256,7 @@ std::vector<Row> make_rows() {
                     {[=](const std::string &p) {
                       FILE *f = open_c(p, text_mode, true);
                       uint64_t sum = 0;
-                      for (int ch; (ch = std::fgetc(f)) != EOF;) sum = mix(sum, uint64_t(ch));
+                      for (int ch; (ch = text_mode ? c_get_text_char(f) : std::fgetc(f)) != EOF;) sum = mix(sum, uint64_t(ch));
                       std::fclose(f);
                       return sum;
                     }}});
@@ -200,7 +277,11 @@ std::vector<Row> make_rows() {
                       char line[kLineLength + 1] = {};
                       for (size_t at = 0; at < text.size(); at += kLineLength) {
                         std::memcpy(line, text.data() + at, kLineLength);
-                        std::fputs(line, f);
+                        if (text_mode) {
+                          c_write_text(line, kLineLength, f);
+                        } else {
+                          std::fputs(line, f);
+                        }
                       }
                       std::fclose(f);
                       return uint64_t(text.size());
@@ -221,6 +302,10 @@ std::vector<Row> make_rows() {
                         uint64_t sum = 0;
                         while (std::fgets(line, sizeof line, f)) {
                           size_t n = std::strlen(line);
+                          if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+                            line[n - 2] = '\n';
+                            --n;
+                          }
                           sum = mix(sum, uint64_t(n) ^ uint8_t(line[n / 2]));
                         }
                         std::fclose(f);
@@ -242,7 +327,7 @@ std::vector<Row> make_rows() {
                       for (size_t i = 0; i < ints.size(); ++i) {
                         if (text_mode) {
                           std::fprintf(f, "%d", ints[i]);
-                          std::fputc(separator(i), f);
+                          c_put_text_char(separator(i), f);
                         } else {
                           std::fwrite(&ints[i], 4, 1, f);
                         }
@@ -289,7 +374,7 @@ std::vector<Row> make_rows() {
                       for (size_t i = 0; i < reals.size(); ++i) {
                         if (text_mode) {
                           std::fprintf(f, "%.7g", reals[i]);
-                          std::fputc(separator(i), f);
+                          c_put_text_char(separator(i), f);
                         } else {
                           std::fwrite(&reals[i], 8, 1, f);
                         }
@@ -324,7 +409,9 @@ std::vector<Row> make_rows() {
     rows.push_back({"large strings", text_mode, false,
                     {[=](const std::string &p) {
                       int32_t f = open_ours(p, text_mode, false);
-                      Record piece(std::string(kStringPiece, ' '));
+                      // Room for a piece, made as the C version makes its own.
+                      Record piece("", kStringPiece);
+                      piece.get()[0] = uint32_t(kStringPiece);
                       for (size_t at = 0; at < large_text.size(); at += kStringPiece) {
                         std::memcpy(piece.characters(), large_text.data() + at, kStringPiece);
                         file_write_string(piece.get(), f);
@@ -337,7 +424,11 @@ std::vector<Row> make_rows() {
                       std::vector<char> piece(kStringPiece);
                       for (size_t at = 0; at < large_text.size(); at += kStringPiece) {
                         std::memcpy(piece.data(), large_text.data() + at, kStringPiece);
-                        std::fwrite(piece.data(), 1, kStringPiece, f);
+                        if (text_mode) {
+                          c_write_text(piece.data(), kStringPiece, f);
+                        } else {
+                          std::fwrite(piece.data(), 1, kStringPiece, f);
+                        }
                       }
                       std::fclose(f);
                       return uint64_t(large_text.size());
@@ -356,7 +447,10 @@ std::vector<Row> make_rows() {
                       FILE *f = open_c(p, text_mode, true);
                       std::vector<char> piece(kStringPiece);
                       uint64_t sum = 0;
-                      for (size_t n; (n = std::fread(piece.data(), 1, kStringPiece, f)) > 0;)
+                      auto read_piece = [&] {
+                        return text_mode ? c_read_text(piece.data(), kStringPiece, f) : std::fread(piece.data(), 1, kStringPiece, f);
+                      };
+                      for (size_t n; (n = read_piece()) > 0;)
                         sum = mix(sum, uint64_t(n) ^ uint8_t(piece[n - 1]) ^ uint8_t(piece[n / 3]));
                       std::fclose(f);
                       return sum;
@@ -386,13 +480,28 @@ void run_rows() {
   std::vector<std::vector<double>> ours(rows.size()), c(rows.size());
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < rows.size(); ++i) {
-      double start = thread_seconds();
-      uint64_t ours_check = rows[i].ours.run(file_of(rows[i], "ours"));
-      double middle = thread_seconds();
-      uint64_t c_check = rows[i].c.run(file_of(rows[i], "c"));
-      double end = thread_seconds();
-      ours[i].push_back(middle - start);
-      c[i].push_back(end - middle);
+      // Runs one version; its processor time.
+      uint64_t ours_check = 0, c_check = 0;
+      // A write starts from no file, with the earlier rounds' data on the
+      // disk, so that neither version pays for emptying its old file or
+      // meets the kernel's writing back of the other's.
+      auto timed = [&](const Version &version, const char *name, uint64_t &check) {
+        std::string path = file_of(rows[i], name);
+        if (!rows[i].reading) {
+          std::filesystem::remove(path);
+          sync();
+        }
+        double start = thread_seconds();
+        check = version.run(path);
+        return thread_seconds() - start;
+      };
+      if (round % 2 == 0) {
+        ours[i].push_back(timed(rows[i].ours, "ours", ours_check));
+        c[i].push_back(timed(rows[i].c, "c", c_check));
+      } else {
+        c[i].push_back(timed(rows[i].c, "c", c_check));
+        ours[i].push_back(timed(rows[i].ours, "ours", ours_check));
+      }
       if (ours_check != c_check) {
         std::fprintf(stderr, "bench_files: %s (%s, %s): the versions read different values\n", rows[i].what.c_str(),
                      rows[i].text_mode ? "text" : "data", rows[i].reading ? "read" : "write");

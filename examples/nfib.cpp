@@ -14,6 +14,12 @@
 // hands the closure `nfib 40` to _driver, which evaluates it through its
 // node entry and prints the result.  The program's own argument, after the
 // run-time options, replaces 40.
+//
+// The strict entry is split as the code generator splits every strict
+// function whose first alternatives call nothing: those alternatives (here
+// n < 2) form the entry's head, which is inline, so that a call whose
+// argument selects them costs no host call; the alternatives that call go to
+// the out-of-line body, which alone needs the host stack check.
 #include <cstdlib>
 
 #include "tirel/compiled.hpp"
@@ -24,14 +30,21 @@ namespace {
 
 addr_t d_nfib, n_nfib;
 
+[[gnu::noinline]] void s_nfib_body();
+
 // Strict entry: B0 = n; the result in B0.
-void s_nfib() {
-  check_host_stack();
-  int32_t n = B0;
-  if (n < 2) {
+inline void s_nfib() {
+  if (B0 < 2) {
     B0 = 1;
     return;
   }
+  s_nfib_body();
+}
+
+// The alternative of n >= 2.
+void s_nfib_body() {
+  check_host_stack();
+  int32_t n = B0;
   B0 = n - 1;
   s_nfib();
   int32_t left = B0;

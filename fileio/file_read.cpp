@@ -15,15 +15,17 @@ using namespace tirel::files;
 namespace tirel::files {
 namespace {
 
-// Reads the whole blocks of a text request of `wanted` characters (span
-// bytes, see direct_span) through the window into `out`; the number of
-// characters stored, 0 at the end of the file.  A carriage return that
-// ends what was read is given back.
-uint32_t read_text_direct(FileRecord &r, uint32_t span, char *out, uint32_t wanted) {
-  uint32_t chunk = span < kTextWindow ? span : kTextWindow - r.position % kBufferSize;
-  uint32_t count = read_direct(r, text_window, chunk);
-  // count <= wanted: the characters always fit.
-  TextCopy copied = copy_text<false>(text_window, count, out, wanted);
+// Reads the whole blocks of a text request (span bytes, see direct_span)
+// straight into the end of the caller's `room` characters at `out` and
+// translates them in place towards `out`; the number of characters stored,
+// 0 at the end of the file.  The caller leaves kInPlaceGap bytes of the room
+// in front of the bytes read: copy_text stores sixteen characters at a time
+// and a translation only shortens, so its stores stay behind the bytes it
+// has yet to read.  A carriage return that ends what was read is given back.
+uint32_t read_text_direct(FileRecord &r, uint32_t span, char *out, uint32_t room) {
+  auto *in = reinterpret_cast<uint8_t *>(out + room - span);
+  uint32_t count = read_direct(r, in, span);
+  TextCopy copied = copy_text<false>(in, count, out, room);
   if (copied.used < count) put_back(r, '\r');
   return copied.stored;
 }
@@ -52,7 +54,7 @@ int32_t read_text(FileRecord &r, int32_t n, char *characters) {
   while (count < wanted) {
     if (r.read_pointer < r.buffer_end) {
       count += copy_text_from_buffer<false>(r, characters + count, wanted - count).stored;
-    } else if (uint32_t span = direct_span(r, wanted - count)) {
+    } else if (uint32_t span = direct_span(r, wanted - count > kInPlaceGap ? wanted - count - kInPlaceGap : 0)) {
       uint32_t stored = read_text_direct(r, span, characters + count, wanted - count);
       if (stored == 0 && r.read_pointer == r.buffer_end) break;
       count += stored;

@@ -38,16 +38,6 @@ RunStartHook reset_at_run_start(reset_file_table);
 
 }  // namespace
 
-FileRecord *opened_entry(int32_t file) {
-  if (file < kFirstOpened || file >= kTableSize) return nullptr;
-  return &file_table[file];
-}
-
-FileRecord *open_entry(int32_t file) {
-  FileRecord *r = opened_entry(file);
-  return r && is_open(*r) ? r : nullptr;
-}
-
 int32_t free_entry() {
   if (high_water < kTableSize) return high_water;
   for (int32_t entry = kFirstOpened; entry < kTableSize; ++entry)

@@ -86,10 +86,16 @@ inline bool is_text_output(const FileRecord &r) { return (r.mode_mask & kTextOut
 extern FileRecord file_table[kTableSize];
 extern bool stdio_open;
 
-// The record of an open entry 3 … 19, or null for anything else.
-FileRecord *open_entry(int32_t file);
 // The record of an entry 3 … 19, open or not, or null.
-FileRecord *opened_entry(int32_t file);
+inline FileRecord *opened_entry(int32_t file) {
+  if (file < kFirstOpened || file >= kTableSize) return nullptr;
+  return &file_table[file];
+}
+// The record of an open entry 3 … 19, or null for anything else.
+inline FileRecord *open_entry(int32_t file) {
+  FileRecord *r = opened_entry(file);
+  return r && is_open(*r) ? r : nullptr;
+}
 // The entry for a new file: the high-water count while it is at most 19,
 // then the lowest free entry; -1 when all are in use.
 int32_t free_entry();

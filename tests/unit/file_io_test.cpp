@@ -416,8 +416,97 @@ TEST_P(LongReads, DeliverWhatShortReadsDeliver) {
 
 INSTANTIATE_TEST_SUITE_P(FileIO, LongReads, ::testing::Values(0, 3));
 
+// Long text requests end where the file's blocks do, so a line end can be
+// cut there: files whose every block ends in a carriage return (followed by
+// a line feed or by another byte, or ending the file), files of lines long
+// and short and a file without line ends, read in requests of several sizes.  Each request
+// delivers what reading character by character delivers and leaves the
+// position just past what it took; seeking back to where a request started
+// reads the same text again.
+struct TextReadCase {
+  const char *name;
+  std::string bytes;
+};
+
+void PrintTo(const TextReadCase &c, std::ostream *os) { *os << c.name; }
+
+// `size` bytes of random text with a carriage return as the last byte of
+// every block, followed by `after`.
+std::string carriage_returns_at_block_ends(size_t size, char after) {
+  std::string bytes = random_bytes(size, 8);
+  for (size_t end = 4096; end <= size; end += 4096) {
+    bytes[end - 1] = '\r';
+    if (end < size) bytes[end] = after;
+  }
+  return bytes;
+}
+
+std::string lines_of(size_t count, size_t length) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += std::string(length - 2, char('a' + i % 26)) + "\r\n";
+  return text;
+}
+
+std::vector<TextReadCase> text_read_cases() {
+  return {
+      {"LineEndsAcrossBlockEnds", carriage_returns_at_block_ends(40 * 4096 + 100, '\n')},
+      {"LoneCarriageReturnsAtBlockEnds", carriage_returns_at_block_ends(40 * 4096 + 100, 'x')},
+      {"CarriageReturnEndsTheFile", carriage_returns_at_block_ends(30 * 4096, '\n')},
+      {"Lines", lines_of(2500, 65)},
+      {"ShortLines", lines_of(30000, 5)},
+      {"EmptyLines", lines_of(40000, 2)},
+      {"NoLineEnds", std::string(100000, 'q') + "\r"},
+  };
+}
+
+class LongTextReads : public ::testing::TestWithParam<TextReadCase> {};
+
+TEST_P(LongTextReads, CutNoLineEndAndKeepThePosition) {
+  const std::string &bytes = GetParam().bytes;
+  TempDir dir;
+  write_host_file(dir.path("f"), bytes);
+  // The byte offset after each character of the text.
+  std::string text;
+  std::vector<int32_t> offset_after = {0};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    text += bytes[i];
+    offset_after.push_back(int32_t(i + 1));
+  }
+  const std::vector<int32_t> requests = {4100, 20000, 8191, 65536, 5000, 12289, 1 << 20};
+  std::vector<std::string> pieces, again;
+  std::vector<int32_t> positions;
+  with_file(dir.path("f"), 0, [&](int32_t file) {
+    for (int32_t n : requests) {
+      Record body = Record::with_room(n);
+      file_read_string(file, n, body.get());
+      pieces.push_back(body.text());
+      positions.push_back(file_position(file));
+    }
+    for (size_t i = 0; i + 1 < positions.size(); ++i) {
+      file_seek(file, positions[i], 0);
+      Record body = Record::with_room(requests[i + 1]);
+      file_read_string(file, requests[i + 1], body.get());
+      again.push_back(body.text());
+    }
+  });
+  size_t taken = 0;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    size_t expected_size = std::min(size_t(requests[i]), text.size() - taken);
+    EXPECT_TRUE(pieces[i] == text.substr(taken, expected_size)) << "request " << i;
+    taken += expected_size;
+    EXPECT_EQ(positions[i], offset_after[taken]) << "request " << i;
+    if (i + 1 < requests.size()) EXPECT_TRUE(again[i] == pieces[i + 1]) << "request " << i + 1 << " again";
+  }
+  EXPECT_EQ(taken, text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIO, LongTextReads, ::testing::ValuesIn(text_read_cases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Long and short writes mixed, from the start of a file and from the middle
-// of a block (appending), reach the file whole and in order.
+// of a block (appending), reach the file whole and in order, also when
+// line ends come thick.
 class LongWrites : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(LongWrites, ReachTheFileWholeAndInOrder) {
@@ -436,6 +525,11 @@ TEST_P(LongWrites, ReachTheFileWholeAndInOrder) {
       write_text(file, piece);
       written += piece;
     }
+    // Long text with several line ends in every sixteen characters.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += i % 3 ? "ab\n\n" : "\ncdefg\n";
+    write_text(file, lines);
+    written += lines;
     position = file_position(file);
   });
   std::string expected = before + (text ? with_crlf(written) : written);
