@@ -6,7 +6,10 @@ libFuzzer's merge records the coverage edges of every input in its control
 file; the seeds in fuzz/corpus/TARGET are all kept, and the inputs of the
 work corpus are taken greedily, the one adding the most new edges first (the
 smaller on a tie), until no input adds any.  Each is copied into the seed
-corpus as cov-<first 12 digits of its SHA-1>."""
+corpus as cov-<first 12 digits of its SHA-1>.  The merge records for each
+input only the edges that no input before it reached (it runs them smallest
+first), so the pick covers every edge reached but is not the smallest such
+set."""
 import hashlib
 import os
 import shutil
