@@ -1,5 +1,6 @@
 // Window classes: the program's own, registered by name, and the system's.
 #include "platform/pm/desktop.h"
+#include "platform/pm/frames.h"
 
 namespace tirel::platform {
 
@@ -7,7 +8,10 @@ namespace tirel::platform {
 // desktop is made, each by the code that implements it:
 //   d.classes[WC_FRAME] = WindowClass{WC_FRAME, frame_window_proc, style, words};
 // Until then creating a window of such a class fails like any unknown class.
-void register_system_classes(Desktop &) {}
+void register_system_classes(Desktop &d) {
+  register_frame_classes(d);
+  register_scroll_bar_class(d);
+}
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,
                       ULONG window_words) {

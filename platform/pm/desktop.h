@@ -118,6 +118,7 @@ struct Desktop {
     HPOINTER current;
     bool shown = true;
     Point position{pm_desktop_width / 2, pm_desktop_height / 2};
+    Point at_last_input = position;  // where the pointer was for the last input message taken
     ULONG held_modifiers = 0;  // KC_SHIFT, KC_CTRL, KC_ALT of keys held down
     ULONG held_buttons = 0;    // bit 0: button 1, bit 1: button 2
   } pointer;

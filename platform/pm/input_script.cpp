@@ -5,6 +5,21 @@
 //   move HWND X Y           to pixel (X, Y) of window HWND (decimal), from its top left
 //   move item HWND ID       to the centre of HWND's child with that id (a dialog
 //                           item, a frame part such as FID_VERTSCROLL)
+//   move part HWND NAME     to a named part of a frame; HWND is the frame or its
+//                           client (or a scroll bar, for the scroll bar's names):
+//                             titlebar  sysmenu  close (the system menu button:
+//                             double-click it to close)  min  max  restore (the
+//                             max button while maximized)  minimized (the small
+//                             title of a minimized frame)
+//                             border-left  border-right  border-top  border-bottom
+//                             border-topleft  border-topright  border-bottomleft
+//                             border-bottomright
+//                             vscroll-lineup  vscroll-linedown  vscroll-pageup
+//                             vscroll-pagedown  vscroll-thumb  hscroll-lineleft
+//                             hscroll-lineright  hscroll-pageleft
+//                             hscroll-pageright  hscroll-thumb
+//                           A part that is not there (a page area the thumb
+//                           fills, a button the frame lacks) makes the line fail.
 //   down B | up B           press | release button B (1 or 2)
 //   click B | dclick B      press and release | down, up, double-click, up
 //   key K [shift] [ctrl] [alt]   press and release K: one character or a name
@@ -27,6 +42,7 @@
 
 #include "platform/pm/clock.h"
 #include "platform/pm/desktop.h"
+#include "platform/pm/frames.h"
 #include "platform/pm/input.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/windows.h"
@@ -111,6 +127,8 @@ bool parse_move(const std::vector<std::string> &words, Point *p) {
     *p = Point{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
     return true;
   }
+  if (words.size() == 4 && words[1] == "part" && parse_int(words[2], &a))
+    return frame_part_point(HWND(a), words[3], p);
   return words.size() == 4 && parse_int(words[1], &a) && parse_int(words[2], &b) &&
          parse_int(words[3], &c) && window_pixel(HWND(a), b, c, p);
 }

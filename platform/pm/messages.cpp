@@ -78,7 +78,10 @@ bool take_message(QueuedMessage *message, HWND hwnd_filter, ULONG first, ULONG l
     }
     if (!filter_takes(m.hwnd, m.msg, hwnd_filter, first, last)) break;
     *message = m;
-    if (remove) queue.input.pop_front();
+    if (remove) {
+      queue.input.pop_front();
+      desktop().pointer.at_last_input = m.pointer;
+    }
     return true;
   }
   if (filter_takes(1, WM_PAINT, 0, first, last))

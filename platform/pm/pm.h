@@ -372,3 +372,5 @@ constexpr int32_t pm_pixels_per_metre = 3780;
 constexpr int32_t pm_dots_per_inch = 96;
 
 }  // namespace tirel::platform
+
+#include "platform/pm/pm_frames.h"

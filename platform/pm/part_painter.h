@@ -1,0 +1,42 @@
+// Plain drawing of the system's own windows (frame parts, scroll bars) into
+// the framebuffer: fills of RGB colours and simple shapes, in the window's
+// coordinates, clipped to what WinBeginPaint allows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/region.h"
+
+namespace tirel::platform {
+
+enum class Direction { up, down, left, right };
+
+class PartPainter {
+ public:
+  explicit PartPainter(HWND hwnd);  // WinBeginPaint
+  ~PartPainter();                   // WinEndPaint
+  PartPainter(const PartPainter &) = delete;
+  PartPainter &operator=(const PartPainter &) = delete;
+
+  int32_t width() const { return cx_; }
+  int32_t height() const { return cy_; }
+  void fill(const Rect &r, uint32_t rgb);
+  void outline(const Rect &r, uint32_t rgb);  // one pixel inside r
+  // A solid triangle pointing one way, centred in r.
+  void triangle(const Rect &r, Direction towards, uint32_t rgb);
+
+ private:
+  HPS hps_;
+  Region clip_;  // desktop coordinates
+  Point origin_;
+  int32_t cx_ = 0, cy_ = 0;
+};
+
+// The system's colours.
+constexpr uint32_t face_rgb = 0xCCCCCC;          // borders, buttons, thumbs
+constexpr uint32_t edge_rgb = 0x404040;          // outlines and shapes
+constexpr uint32_t track_rgb = 0xE8E8E8;         // a scroll bar's page areas
+constexpr uint32_t active_title_rgb = 0x2850A0;
+constexpr uint32_t inactive_title_rgb = 0x8C8C8C;
+
+}  // namespace tirel::platform
