@@ -7,11 +7,13 @@ namespace tirelc {
 
 namespace {
 
-// What a signature says about uniqueness: which arguments must be unique
-// and whether the result is.
+// What a signature says about uniqueness: which arguments must be unique,
+// whether the result is, and, for a tuple result, which of its components
+// are (`(Bool, *File)`).
 struct Attributes {
   std::vector<bool> unique_args;
   bool unique_result = false;
+  std::vector<bool> unique_parts;
 };
 
 bool unique_type(const Type &t) { return t.unique || (t.kind == TypeKind::Name && t.name == "World"); }
@@ -24,6 +26,8 @@ Attributes attributes_of(const Type &type) {
     t = t->args[1].get();
   }
   a.unique_result = unique_type(*t);
+  if (t->kind == TypeKind::Tuple)
+    for (const TypePtr &part : t->args) a.unique_parts.push_back(unique_type(*part));
   return a;
 }
 
@@ -55,7 +59,7 @@ class Checker {
  private:
   void collect(LoadedModule &lm) {
     for (const DeclPtr &d : lm.ast.decls) {
-      if (d->kind == DeclKind::Signature)
+      if (d->kind == DeclKind::Signature || d->kind == DeclKind::Foreign)
         for (const std::string &n : d->names) globals_[lm.name + "." + n] = attributes_of(*d->type);
       if (d->kind == DeclKind::Instance && d->member_type) {
         // an array member's argument is unique when every instance says so
@@ -136,6 +140,8 @@ class Checker {
           d->equations[0].rhs.branches.size() == 1 && !d->equations[0].rhs.branches[0].guard &&
           unique_expr(*d->equations[0].rhs.branches[0].body))
         unique_.push_back(d->names[0]);
+      else if (d->kind == DeclKind::PatternBinding && d->rhs.branches.size() == 1 && !d->rhs.branches[0].guard)
+        unique_components(*d->pattern, *d->rhs.branches[0].body);
     }
     for (DeclPtr &d : decls) {
       if (d->kind == DeclKind::Function)
@@ -143,6 +149,16 @@ class Checker {
       else if (d->kind == DeclKind::PatternBinding)
         rhs(d->rhs, path);
     }
+  }
+
+  // The variables of a tuple pattern bound to a call whose result has
+  // unique components: `(ok, c, f) = readFC f0` makes `f` unique.
+  void unique_components(const Pattern &p, const Expr &e) {
+    const Attributes *a = e.kind == ExprKind::App ? attributes(*e.args[0]) : e.kind == ExprKind::Var ? attributes(e) : nullptr;
+    size_t given = e.kind == ExprKind::App ? e.args.size() - 1 : 0;
+    if (!a || given != a->unique_args.size() || p.kind != PatKind::Tuple || p.args.size() != a->unique_parts.size()) return;
+    for (size_t i = 0; i < p.args.size(); ++i)
+      if (a->unique_parts[i] && p.args[i]->kind == PatKind::Var) unique_.push_back(p.args[i]->name);
   }
 
   // A unique variable, a call of a function whose result is unique, or a
@@ -197,7 +213,12 @@ class Checker {
         return;
       case ExprKind::Case:
         expr(*e.args[0], path);
-        alternatives(e.alts.size(), path, [&](size_t i, Path &p) { rhs(e.alts[i].rhs, p); });
+        alternatives(e.alts.size(), path, [&](size_t i, Path &p) {
+          std::vector<std::string> saved = unique_;
+          unique_components(*e.alts[i].pattern, *e.args[0]);
+          rhs(e.alts[i].rhs, p);
+          unique_ = saved;
+        });
         return;
       case ExprKind::Let: {
         std::vector<std::string> saved = unique_;

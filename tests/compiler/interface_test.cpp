@@ -30,12 +30,13 @@ TEST(ExportNames, Encoding) {
 }
 
 // Every instance and function of every interface file, with each entry
-// kind it lists (n s d when it lists none), is a symbol of the library.
+// kind it lists (n s d when it lists none), and every foreign name is a
+// symbol of the library.
 TEST(Interfaces, EverySymbolIsExported) {
   void *library = dlopen(nullptr, RTLD_NOW);
   ASSERT_NE(library, nullptr);
   ASSERT_NE(dlsym(library, "tirel_main"), nullptr) << "the test is not linked with the library";
-  int interfaces = 0, symbols = 0;
+  int interfaces = 0, symbols = 0, foreign = 0;
   for (const auto &entry : std::filesystem::directory_iterator(TIRELC_LIBRARY_DIR)) {
     if (entry.path().extension() != ".tli") continue;
     std::string module = entry.path().stem().string();
@@ -48,6 +49,12 @@ TEST(Interfaces, EverySymbolIsExported) {
     EXPECT_EQ(diags.format_all(), "") << module;
     ++interfaces;
     for (const DeclPtr &d : m.decls) {
+      // a foreign name, entry or C function, is the library's symbol itself
+      if (d->kind == DeclKind::Foreign) {
+        EXPECT_NE(dlsym(library, d->names[0].c_str()), nullptr) << module << ": " << print(*d);
+        ++foreign;
+        continue;
+      }
       if (d->kind != DeclKind::Instance && d->kind != DeclKind::Signature) continue;
       EXPECT_FALSE(d->export_name.empty()) << module << ": " << print(*d);
       std::vector<std::string> kinds = d->entry_kinds;
@@ -61,6 +68,7 @@ TEST(Interfaces, EverySymbolIsExported) {
   }
   EXPECT_GE(interfaces, 9);
   EXPECT_GE(symbols, 600);
+  EXPECT_GE(foreign, 28);  // the file entries
   dlclose(library);
 }
 

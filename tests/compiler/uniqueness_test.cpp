@@ -40,6 +40,16 @@ TEST(Uniqueness, Rules) {
       {"shared :: {#Int} -> *{#Int}\nshared a = update a 0 1", "M.tl:3:19: error: argument 1 of `update` must be unique, and `a` is not unique"},
       {"kept :: ({#Int}, Int) -> *{#Int}\nkept p = update (fst p) 0 1",
        "M.tl:3:18: error: argument 1 of `update` must be unique, and this value is not unique"},
+      // files: a unique file comes back as a component of an entry's tuple result
+      {"import _StdFile\nsay :: *File -> Bool\nsay f = let (ok, f2) = errorF (writeFC 'x' f) in ok && closeF f2", ""},
+      {"import _StdFile\nmain = closeF (writeFS \"hi\" stdioF)", ""},
+      {"import _StdFile\nskip :: *File -> *File\nskip f = case readFC f of\n  (_, _, g) -> writeFC 'x' (writeFC 'y' g)", ""},
+      {"import _StdFile\nboth :: *File -> (Bool, Bool)\nboth f = case endF f of\n  (_, g) -> (closeF g, closeF g)",
+       "M.tl:5:31: error: unique value `g` is used a second time"},
+      {"import _StdFile\nput :: File -> *File\nput f = writeFC 'x' f",
+       "M.tl:4:21: error: argument 2 of `writeFC` must be unique, and `f` is not unique"},
+      {"import _StdFile\nshut :: *File -> Bool\nshut f = closeF (shareF f)",
+       "M.tl:4:18: error: argument 1 of `closeF` must be unique, and this value is not unique"},
   };
   for (const Case &c : cases) {
     Outcome r = check(c.body);
