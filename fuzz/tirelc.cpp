@@ -35,14 +35,17 @@ std::string header_module_name(const std::string &source) {
   return source.substr(at, end - at);
 }
 
-// A directory of this process's own for the source file.
-const std::string &work_directory() {
-  static std::string dir = [] {
-    char name[] = "/tmp/fuzz-tirelc-XXXXXX";
+// A directory of this process's own for the source file; each file is
+// removed after its run, the directory at exit.
+const char *work_directory() {
+  static char name[] = "/tmp/fuzz-tirelc-XXXXXX";
+  static bool made = [] {
     if (!mkdtemp(name)) fail("mkdtemp failed");
-    return std::string(name);
+    std::atexit([] { rmdir(name); });
+    return true;
   }();
-  return dir;
+  (void)made;
+  return name;
 }
 
 struct Job {
@@ -61,7 +64,7 @@ void *run_job(void *p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string source(reinterpret_cast<const char *>(data), size);
-  std::string path = work_directory() + "/" + header_module_name(source) + ".tl";
+  std::string path = std::string(work_directory()) + "/" + header_module_name(source) + ".tl";
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << source;
