@@ -645,23 +645,31 @@ class Inference {
     pending_.insert(pending_.end(), waiting.begin(), waiting.end());
   }
 
+  // Takes inst for p at type t if its head unifies with t: its context's
+  // predicates go to work and the use is recorded. Otherwise every binding
+  // the attempt made is undone.
+  bool try_instance(const Instance &inst, const Pred &p, const Ty &t, std::vector<Pred> &work) {
+    std::vector<TyNode *> trail;
+    size_t mark = pending_.size();
+    Ty head = instantiate(inst.head, p.loc);
+    if (unify(head, t, &trail)) {
+      for (size_t i = mark; i < pending_.size(); ++i) work.push_back(pending_[i]);
+      pending_.resize(mark);
+      result_.instances.push_back({p.loc, p.cls, inst.export_name});
+      return true;
+    }
+    undo(trail);
+    pending_.resize(mark);
+    return false;
+  }
+
   // The instance for a known type: one for a particular type before one
   // for every type.
   void resolve_instance(const Pred &p, const Ty &t, std::vector<Pred> &work) {
     for (int general = 0; general < 2; ++general) {
       for (const Instance &inst : instances_) {
         if (inst.cls != p.cls || prune(inst.head.type)->is_var != (general == 1)) continue;
-        std::vector<TyNode *> trail;
-        size_t mark = pending_.size();
-        Ty head = instantiate(inst.head, p.loc);
-        if (unify(head, t, &trail)) {
-          for (size_t i = mark; i < pending_.size(); ++i) work.push_back(pending_[i]);
-          pending_.resize(mark);
-          result_.instances.push_back({p.loc, p.cls, inst.export_name});
-          return;
-        }
-        undo(trail);
-        pending_.resize(mark);
+        if (try_instance(inst, p, t, work)) return;
       }
     }
     TypePrinter printer;
@@ -691,17 +699,7 @@ class Inference {
     for (int with_context = 0; with_context < (basic ? 1 : 2); ++with_context)
       for (const Instance &inst : instances_) {
         if (inst.cls != p.cls || inst.head.context.empty() != (with_context == 0)) continue;
-        std::vector<TyNode *> trail;
-        size_t mark = pending_.size();
-        Ty member = instantiate(inst.head, p.loc);
-        if (unify(member, t, &trail)) {
-          for (size_t i = mark; i < pending_.size(); ++i) work.push_back(pending_[i]);
-          pending_.resize(mark);
-          result_.instances.push_back({p.loc, p.cls, inst.export_name});
-          return true;
-        }
-        undo(trail);
-        pending_.resize(mark);
+        if (try_instance(inst, p, t, work)) return true;
       }
     TypePrinter printer;
     diags_.error(p.loc, "no instance of `" + p.cls + "` for `" + printer.print(array) + "`");
