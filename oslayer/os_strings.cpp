@@ -1,0 +1,56 @@
+#include "oslayer/os_strings.h"
+
+#include <cstring>
+
+#include "tirel/image.hpp"
+#include "tirel/machine.h"
+
+namespace {
+
+// One buffer per conversion: the image address of the block it last
+// allocated, 0 when none is held.
+struct ConversionBuffer {
+  uint32_t block = 0;
+
+  // Frees the previous value and allocates `bytes`; 0 when none is left.
+  uint32_t renew(uint32_t bytes) {
+    if (block) free_memory(block);
+    block = allocate_memory(bytes);
+    return block;
+  }
+};
+
+ConversionBuffer c_string_buffer, tirel_string_buffer, second_tirel_string_buffer;
+
+uint32_t to_record(ConversionBuffer &buffer, const char *text) {
+  size_t length = text ? std::strlen(text) : 0;
+  // The record's length word is 32 bits; a longer text keeps its first
+  // 2^31 - 1 characters, the longest string the machine can hold.
+  if (length > 0x7fffffff - 5) length = 0x7fffffff - 5;
+  uint32_t record = buffer.renew(uint32_t(length) + 5);
+  if (!record) return 0;
+  tirel::word(record) = uint32_t(length);
+  char *chars = reinterpret_cast<char *>(tirel::host(record + 4));
+  if (length) std::memcpy(chars, text, length);
+  chars[length] = '\0';
+  return record;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char *os_cstring(uint32_t record) {
+  uint32_t length = tirel::word(record);
+  uint32_t copy = c_string_buffer.renew(length + 1);
+  if (!copy) return "";
+  char *text = reinterpret_cast<char *>(tirel::host(copy));
+  std::memcpy(text, tirel::host(record + 4), length);
+  text[length] = '\0';
+  return text;
+}
+
+uint32_t os_tirel_string(const char *text) { return to_record(tirel_string_buffer, text); }
+uint32_t os_tirel_string_2(const char *text) { return to_record(second_tirel_string_buffer, text); }
+
+}  // extern "C"
