@@ -82,7 +82,10 @@ APIRET start_with_pipes(const uint32_t *name, const uint32_t *arguments, Pipe *p
   *result_code = 0;
   for (int i = 0; i < count; ++i) {
     if (APIRET rc = DosCreatePipe(&pipes[i].read, &pipes[i].write, kPipeSize)) {
-      for (int j = 0; j < i; ++j) DosClose(pipes[j].read), DosClose(pipes[j].write);
+      for (int j = 0; j < i; ++j) {
+        DosClose(pipes[j].read);
+        DosClose(pipes[j].write);
+      }
       for (int j = 0; j < count; ++j) pipes[j] = Pipe{};
       return rc;
     }

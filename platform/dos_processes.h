@@ -37,9 +37,9 @@ APIRET DosCreatePipe(HFILE *read, HFILE *write, ULONG size);
 
 // Duplicates `handle`: with *target = kNewHandle into the lowest free handle
 // (the number is stored in *target), else onto handle *target, which is
-// closed first if it is open.  The standard handles 0, 1 and 2 made this way
-// are the process's own standard handles again; any other is closed when a
-// program is started.
+// closed first if it is open.  A copy made onto 0, 1 or 2 is the process's
+// standard handle, which programs started with the process's own handles
+// get; every other copy is closed when a program is started.
 constexpr HFILE kNewHandle = 0xFFFFFFFF;
 APIRET DosDupHandle(HFILE handle, HFILE *target);
 
