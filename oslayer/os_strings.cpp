@@ -40,12 +40,14 @@ uint32_t to_record(ConversionBuffer &buffer, const char *text) {
 
 extern "C" {
 
-const char *os_cstring(uint32_t record) {
-  uint32_t length = tirel::word(record);
+const char *os_cstring(uint32_t record) { return os_cstring_at(reinterpret_cast<const uint32_t *>(tirel::host(record))); }
+
+const char *os_cstring_at(const uint32_t *record) {
+  uint32_t length = record[0];
   uint32_t copy = c_string_buffer.renew(length + 1);
   if (!copy) return "";
   char *text = reinterpret_cast<char *>(tirel::host(copy));
-  std::memcpy(text, tirel::host(record + 4), length);
+  std::memcpy(text, record + 1, length);
   text[length] = '\0';
   return text;
 }

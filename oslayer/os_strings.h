@@ -16,6 +16,9 @@ extern "C" {
 // The characters of the record at `record` followed by a NUL, or "" when no
 // memory is left.  A NUL among the characters ends the C string early.
 const char *os_cstring(uint32_t record);
+// The same for a record at a host address, in the image or not (a C
+// caller's own record); same buffer.
+const char *os_cstring_at(const uint32_t *record);
 
 // A record holding the characters of `text` up to its NUL (also NUL-
 // terminated, so that it can be handed back to C); 0 when no memory is left.

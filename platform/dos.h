@@ -13,9 +13,14 @@ using ULONG = uint32_t;
 using HFILE = uint32_t;
 
 constexpr APIRET NO_ERROR = 0;
+constexpr APIRET ERROR_INVALID_FUNCTION = 1;
+constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
+constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 constexpr APIRET ERROR_INVALID_HANDLE = 6;
+constexpr APIRET ERROR_BAD_FORMAT = 11;
+constexpr APIRET ERROR_INVALID_DRIVE = 15;
 constexpr APIRET ERROR_WRITE_FAULT = 29;
 constexpr APIRET ERROR_READ_FAULT = 30;
 constexpr APIRET ERROR_FILE_NOT_FOUND = 101;
@@ -24,6 +29,8 @@ constexpr APIRET ERROR_SHARING_VIOLATION = 103;
 constexpr APIRET ERROR_OPEN_FAILED = 104;
 constexpr APIRET ERROR_SEEK = 105;
 constexpr APIRET ERROR_DISK_FULL = 106;
+constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
+constexpr APIRET ERROR_MORE_DATA = 234;
 
 // Allocation attributes.
 constexpr ULONG PAG_READ = 0x0001;
@@ -102,5 +109,25 @@ static_assert(sizeof(FILESTATUS3) == 24);
 constexpr ULONG FILE_DIRECTORY = 0x10;
 
 APIRET DosQueryFileInfo(HFILE handle, ULONG level, void *buffer, ULONG buffer_size);
+
+// The same information about the file or directory that a path names; a
+// size beyond 32 bits reads as 2^32 − 1.
+APIRET DosQueryPathInfo(const char *name, ULONG level, void *buffer, ULONG buffer_size);
+// Removes a file (not a directory: ERROR_ACCESS_DENIED).  A symbolic link is
+// removed itself, not what it points at.
+APIRET DosDelete(const char *name);
+
+// Drives and the current directory.  The host has one tree of files, which
+// the stand-in presents as one drive, C (number 3, 1 for A): the current disk
+// is always 3 and the map of drives has bit 2 alone.  The current directory
+// of drive 0 (the current one) or 3 is the path of the process's working
+// directory from the root, as the kernel gives it: without the drive and
+// without the leading separator ("" in the root), its separators the host's
+// "/".  *length is the buffer's size on entry; when the path and its NUL do
+// not fit, the call fails with ERROR_BUFFER_OVERFLOW and *length receives
+// the size needed.
+constexpr ULONG kHostDrive = 3;
+APIRET DosQueryCurrentDisk(ULONG *disk, ULONG *drive_map);
+APIRET DosQueryCurrentDir(ULONG disk, char *buffer, ULONG *length);
 
 }  // namespace tirel::platform

@@ -20,12 +20,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_file_status.h"
 
 namespace tirel::platform {
 namespace {
@@ -88,17 +88,6 @@ int open_or_create(const char *name, int flags, bool create, bool fail_if_exists
     }
     if (errno != EEXIST || fail_if_exists) return -1;
   }
-}
-
-// Packs a host time into the kernel's date and time words.
-void pack_time(time_t t, uint16_t *date, uint16_t *clock) {
-  struct tm local;
-  localtime_r(&t, &local);
-  int year = local.tm_year + 1900 - 1980;
-  if (year < 0) year = 0;
-  if (year > 127) year = 127;
-  *date = uint16_t(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
-  *clock = uint16_t(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
 }
 
 }  // namespace
@@ -181,15 +170,7 @@ APIRET DosQueryFileInfo(HFILE handle, ULONG level, void *buffer, ULONG buffer_si
   if (fstat(int(handle), &st) != 0) return errno == EBADF ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED;
   // Sizes are 32-bit: a larger file cannot be described.
   if (uint64_t(st.st_size) > UINT32_MAX) return ERROR_ACCESS_DENIED;
-  FILESTATUS3 info;
-  std::memset(&info, 0, sizeof info);
-  pack_time(st.st_ctime, &info.created_date, &info.created_time);
-  pack_time(st.st_atime, &info.accessed_date, &info.accessed_time);
-  pack_time(st.st_mtime, &info.fdateLastWrite, &info.ftimeLastWrite);
-  info.file_size = ULONG(st.st_size);
-  uint64_t allocated = uint64_t(st.st_blocks) * 512;
-  info.allocated_size = allocated > UINT32_MAX ? UINT32_MAX : ULONG(allocated);
-  info.attributes = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : 0;
+  FILESTATUS3 info = file_status_of(st);
   std::memcpy(buffer, &info, sizeof info);
   return NO_ERROR;
 }

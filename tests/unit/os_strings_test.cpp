@@ -35,6 +35,15 @@ TEST(OsStrings, ARecordBecomesACStringCutAtItsFirstNul) {
   }
 }
 
+// A C caller's own record, outside the image, and one inside it.
+TEST(OsStrings, ARecordAtAHostAddressBecomesACString) {
+  const uint32_t outside[3] = {5, 0x6c6c6568, 0x0000216f};  // "hello", then "!" beyond the length
+  EXPECT_STREQ(os_cstring_at(outside), "hello");
+  addr_t inside = make_record(std::string("a\0b", 3));
+  EXPECT_STREQ(os_cstring_at(reinterpret_cast<const uint32_t *>(tirel::host(inside))), "a");
+  free_memory(inside);
+}
+
 TEST(OsStrings, ACStringBecomesARecordWithATerminatingNul) {
   for (const char *text : {"", "hello", "\xe9t\xe9"}) {
     addr_t record = os_tirel_string(text);
