@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint16_t bold = FM_SEL_BOLD, italic = FM_SEL_ITALIC;
 
-// Outline families come in four faces; bitmap families in one face at a
-// few sizes (points).
+// Outline families come in four faces (Helvetica Condensed in two: its
+// italics are simulated); bitmap families in one face at a few sizes
+// (points).
 const std::vector<FontRecord> table = {
     {"Helvetica", "Helvetica", "DejaVuSans.ttf", 0, 0},
     {"Helvetica", "Helvetica Bold", "DejaVuSans-Bold.ttf", bold, 0},
@@ -31,6 +32,8 @@ const std::vector<FontRecord> table = {
     {"Courier", "Courier Bold", "DejaVuSansMono-Bold.ttf", bold, 0},
     {"Courier", "Courier Italic", "DejaVuSansMono-Oblique.ttf", italic, 0},
     {"Courier", "Courier Bold Italic", "DejaVuSansMono-BoldOblique.ttf", bold | italic, 0},
+    {"Helvetica Condensed", "Helvetica Condensed", "DejaVuSansCondensed.ttf", 0, 0},
+    {"Helvetica Condensed", "Helvetica Condensed Bold", "DejaVuSansCondensed-Bold.ttf", bold, 0},
     {"System Proportional", "System Proportional", "DejaVuSans.ttf", 0, 8},
     {"System Proportional", "System Proportional", "DejaVuSans.ttf", 0, 10},
     {"System Proportional", "System Proportional", "DejaVuSans.ttf", 0, 12},
@@ -41,7 +44,6 @@ const std::vector<FontRecord> table = {
     {"System Monospaced", "System Monospaced", "DejaVuSansMono.ttf", 0, 12},
 };
 
-constexpr int default_record = 13;  // System Proportional 10
 
 // FreeType's library and the faces, opened once and kept for the process.
 struct Faces {
@@ -117,7 +119,14 @@ const Glyph &glyph_of(const FontInstance &font, unsigned char c) {
 }  // namespace
 
 const std::vector<FontRecord> &font_table() { return table; }
-int default_font_index() { return default_record; }
+int default_font_index() {
+  static const int index = [] {
+    for (size_t i = 0; i < table.size(); ++i)
+      if (std::strcmp(table[i].face, "System Proportional") == 0 && table[i].point_size == 10) return int(i);
+    return 0;
+  }();
+  return index;
+}
 
 int32_t points_to_em_pixels(int32_t points) { return points * pm_dots_per_inch / 72; }
 

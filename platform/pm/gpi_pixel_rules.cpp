@@ -99,6 +99,12 @@ Region region_of_mask(cairo_surface_t *mask, const Rect &area) {
   return set.region();
 }
 
+// The figures are moved this little towards the origin (left and down in
+// the space), so that a pixel centre on an edge of the area counts when the
+// edge is the area's left or bottom one and not otherwise: a stroke of even
+// width 2k along x = c covers columns c - k to c + k - 1.
+constexpr double tie_shift = 1.0 / 64;  // well above Cairo's 1/256 grid
+
 // Runs a Cairo drawing of the figures (their points at pixel centres) on a
 // mask of the area and gives the pixels it covered.
 template <class Draw>
@@ -111,7 +117,8 @@ Region rasterize(const std::vector<PathFigure> &figures, const Rect &area, Draw 
   for (const PathFigure &f : figures) {
     if (f.points.empty()) continue;
     cairo_new_sub_path(cr);
-    for (Point p : f.points) cairo_line_to(cr, p.x - area.xLeft + 0.5, area.yTop - 1 - p.y + 0.5);
+    for (Point p : f.points)
+      cairo_line_to(cr, p.x - area.xLeft + 0.5 - tie_shift, area.yTop - 1 - p.y + 0.5 + tie_shift);
     if (f.closed) cairo_close_path(cr);
   }
   draw(cr);

@@ -26,7 +26,9 @@
 // |                           | (through pixel centres, alternate or winding rule), plus the figure's |
 // |                           | outline pixels: a fill covers its own outline                          |
 // | wide stroke (width w > 1) | Cairo's stroke of the polygon through pixel centres with width w, the |
-// |                           | join and line end (flat by default), sampled at pixel centres         |
+// |                           | join and line end (flat by default), sampled at pixel centres; a      |
+// |                           | centre on an edge counts for a left or bottom edge only, so an even   |
+// |                           | width 2k along column c covers columns c - k to c + k - 1             |
 // | shading pattern           | 8 x 8 bits, row 0 at the window's bottom row, bit x at column x mod 8 |
 // |                           | (least significant bit first); set bits take the foreground mix, clear |
 // |                           | bits the background mix                                                |
