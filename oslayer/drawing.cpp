@@ -15,6 +15,7 @@ using namespace platform;
 namespace {
 
 constexpr int32_t max_update_rects = 10;
+constexpr int32_t max_polygon_points = 1 << 22;
 
 // The drawing layer's own state, one set for the process.
 struct DrawingState {
@@ -473,8 +474,12 @@ HPS os_curve(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t start, int3
   return hps;
 }
 
+// A polygon of more points than max_polygon_points gets no buffer and draws
+// nothing, as when an allocation fails.
 int32_t os_polygon_begin(int32_t, int32_t n, int32_t result) {
-  state().polygon_points.assign(size_t(std::max(n, 0)), Point{0, 0});
+  auto &points = state().polygon_points;
+  points.clear();
+  if (n > 0 && n <= max_polygon_points) points.assign(size_t(n), Point{0, 0});
   return result;
 }
 

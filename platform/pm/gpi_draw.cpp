@@ -36,8 +36,8 @@ int32_t draw_closed_figure(PresentationSpace &ps, ULONG control, PathFigure figu
     return GPI_OK;
   }
   std::vector<PathFigure> figures{std::move(figure)};
-  if (control & DRO_FILL) gpi_paint(ps, fill_pixels(figures, false), Shading::pattern);
-  if (control & DRO_OUTLINE) draw_line_pixels(ps, outline_pixels(figures));
+  if (control & DRO_FILL) gpi_paint(ps, fill_pixels(figures, false, gpi_bounds(ps)), Shading::pattern);
+  if (control & DRO_OUTLINE) draw_line_pixels(ps, outline_pixels(figures, gpi_bounds(ps)));
   return GPI_OK;
 }
 
@@ -56,7 +56,7 @@ int32_t GpiLine(HPS hps, const Point *point) {
   if (path_open(ps->gpi))
     add_to_path(ps->gpi, {*point});
   else
-    draw_line_pixels(*ps, line_pixels(ps->gpi.position, *point));
+    draw_line_pixels(*ps, line_pixels(ps->gpi.position, *point, gpi_bounds(*ps)));
   ps->gpi.position = *point;
   return GPI_OK;
 }
@@ -71,7 +71,7 @@ int32_t GpiPolyLine(HPS hps, int32_t count, const Point *points) {
   } else {
     PathFigure figure{{ps->gpi.position}, false};
     figure.points.insert(figure.points.end(), rest.begin(), rest.end());
-    draw_line_pixels(*ps, outline_pixels({figure}));
+    draw_line_pixels(*ps, outline_pixels({figure}, gpi_bounds(*ps)));
   }
   ps->gpi.position = rest.back();
   return GPI_OK;
@@ -100,7 +100,7 @@ int32_t GpiPartialArc(HPS hps, const Point *centre, FIXED multiplier, FIXED star
   } else {
     PathFigure figure{{ps->gpi.position}, false};
     figure.points.insert(figure.points.end(), arc.begin(), arc.end());
-    draw_line_pixels(*ps, outline_pixels({figure}));
+    draw_line_pixels(*ps, outline_pixels({figure}, gpi_bounds(*ps)));
   }
   ps->gpi.position = arc.back();
   return GPI_OK;
@@ -148,7 +148,7 @@ int32_t GpiStrokePath(HPS hps, int32_t path, ULONG) {
   PresentationSpace *ps = take_path(hps, path, &figures);
   if (!ps) return GPI_ERROR;
   const GpiState &g = ps->gpi;
-  gpi_paint(*ps, stroke_pixels(figures, g.line_width_geom, g.line_join, g.line_end), Shading::pattern);
+  gpi_paint(*ps, stroke_pixels(figures, g.line_width_geom, g.line_join, g.line_end, gpi_bounds(*ps)), Shading::pattern);
   return GPI_OK;
 }
 
@@ -156,7 +156,7 @@ int32_t GpiFillPath(HPS hps, int32_t path, ULONG options) {
   std::vector<PathFigure> figures;
   PresentationSpace *ps = take_path(hps, path, &figures);
   if (!ps) return GPI_ERROR;
-  gpi_paint(*ps, fill_pixels(figures, (options & FPATH_WINDING) != 0), Shading::pattern);
+  gpi_paint(*ps, fill_pixels(figures, (options & FPATH_WINDING) != 0, gpi_bounds(*ps)), Shading::pattern);
   return GPI_OK;
 }
 

@@ -13,6 +13,11 @@ Point gpi_origin(const PresentationSpace &ps) {
   return w ? desktop_origin(*w) : Point{0, 0};
 }
 
+Rect gpi_bounds(const PresentationSpace &ps) {
+  const Window *w = window_of(ps.hwnd);
+  return w ? Rect{0, 0, w->cx, w->cy} : Rect{0, 0, 0, 0};
+}
+
 Region gpi_clip(const PresentationSpace &ps) {
   Region clip = drawing_clip(ps);
   Point o = gpi_origin(ps);

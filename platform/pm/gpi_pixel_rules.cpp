@@ -15,9 +15,22 @@ namespace {
 // Collects pixels as runs along rows and makes one region of them.
 class PixelSet {
  public:
-  void add(int32_t x, int32_t y) { runs_.push_back(Rect{x, y, x + 1, y + 1}); }
+  // A pixel next to the last one on its row lengthens that run.
+  void add(int32_t x, int32_t y) {
+    if (!runs_.empty()) {
+      Rect &last = runs_.back();
+      if (last.yBottom == y && last.xRight == x) return void(++last.xRight);
+      if (last.yBottom == y && last.xLeft == x + 1) return void(--last.xLeft);
+    }
+    runs_.push_back(Rect{x, y, x + 1, y + 1});
+  }
   void add_run(int32_t x0, int32_t x1, int32_t y) { runs_.push_back(Rect{x0, y, x1, y + 1}); }
-  Region region() const { return Region::from_rects(runs_); }
+  // The pixels within the limit.
+  Region region(const Rect &limit) const {
+    Region r = Region::from_rects(runs_);
+    r.intersect(limit);
+    return r;
+  }
 
  private:
   std::vector<Rect> runs_;
@@ -38,11 +51,46 @@ void add_walk(PixelSet &set, Point a, Point b, int64_t count) {
   }
 }
 
+Rect grown(const Rect &r, int32_t by) {
+  auto sat = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  return Rect{sat(int64_t(r.xLeft) - by), sat(int64_t(r.yBottom) - by), sat(int64_t(r.xRight) + by),
+              sat(int64_t(r.yTop) + by)};
+}
+
+bool inside(Point p, const Rect &r) { return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop; }
+
+// Cuts the segment to the box (Liang-Barsky); false when nothing is left.
+bool cut_to(Point &a, Point &b, const Rect &box) {
+  double t0 = 0, t1 = 1;
+  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!edge(-dx, a.x - double(box.xLeft)) || !edge(dx, double(box.xRight) - 1 - a.x) ||
+      !edge(-dy, a.y - double(box.yBottom)) || !edge(dy, double(box.yTop) - 1 - a.y))
+    return false;
+  Point from{int32_t(std::lround(a.x + t0 * dx)), int32_t(std::lround(a.y + t0 * dy))};
+  Point to{int32_t(std::lround(a.x + t1 * dx)), int32_t(std::lround(a.y + t1 * dy))};
+  a = from, b = to;
+  return true;
+}
+
 // A line is walked from both ends to its middle, so that it covers the same
 // pixels drawn either way and in mirror image.  When the pixel count is odd
 // the middle pixel lies on the midpoint; a midpoint halfway between two
 // pixels takes both.
-void add_line(PixelSet &set, Point a, Point b) {
+void add_line(PixelSet &set, Point a, Point b, const Rect &limit) {
+  Rect reach = grown(limit, far_reach);
+  if ((!inside(a, reach) || !inside(b, reach)) && !cut_to(a, b, reach)) return;
   int64_t dx = std::abs(int64_t(b.x) - a.x), dy = std::abs(int64_t(b.y) - a.y);
   int64_t pixels = std::max(dx, dy) + 1;
   add_walk(set, a, b, pixels / 2);
@@ -55,24 +103,25 @@ void add_line(PixelSet &set, Point a, Point b) {
   if (sum_y & 1) set.add(mid_x, mid_y + 1);
 }
 
-void add_outline(PixelSet &set, const PathFigure &f) {
+void add_outline(PixelSet &set, const PathFigure &f, const Rect &limit) {
   if (f.points.empty()) return;
-  if (f.points.size() == 1) set.add(f.points[0].x, f.points[0].y);
-  for (size_t i = 1; i < f.points.size(); ++i) add_line(set, f.points[i - 1], f.points[i]);
-  if (f.closed && f.points.size() > 2) add_line(set, f.points.back(), f.points.front());
+  if (f.points.size() == 1 && inside(f.points[0], limit)) set.add(f.points[0].x, f.points[0].y);
+  for (size_t i = 1; i < f.points.size(); ++i) add_line(set, f.points[i - 1], f.points[i], limit);
+  if (f.closed && f.points.size() > 2) add_line(set, f.points.back(), f.points.front(), limit);
 }
 
-Rect bounds_of(const std::vector<PathFigure> &figures, int32_t margin) {
-  Rect b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+Rect bounds_of(const std::vector<PathFigure> &figures, int64_t margin) {
+  int64_t left = INT64_MAX, bottom = INT64_MAX, right = INT64_MIN, top = INT64_MIN;
   for (const PathFigure &f : figures)
     for (Point p : f.points) {
-      b.xLeft = std::min(b.xLeft, p.x);
-      b.yBottom = std::min(b.yBottom, p.y);
-      b.xRight = std::max(b.xRight, p.x + 1);
-      b.yTop = std::max(b.yTop, p.y + 1);
+      left = std::min<int64_t>(left, p.x);
+      bottom = std::min<int64_t>(bottom, p.y);
+      right = std::max<int64_t>(right, int64_t(p.x) + 1);
+      top = std::max<int64_t>(top, int64_t(p.y) + 1);
     }
-  if (b.xLeft > b.xRight) return Rect{0, 0, 0, 0};
-  return Rect{b.xLeft - margin, b.yBottom - margin, b.xRight + margin, b.yTop + margin};
+  if (left > right) return Rect{0, 0, 0, 0};
+  auto sat = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return Rect{sat(left - margin), sat(bottom - margin), sat(right + margin), sat(top + margin)};
 }
 
 // The region an A8 mask covers: Cairo draws with y downwards, so mask row r
@@ -96,7 +145,7 @@ Region region_of_mask(cairo_surface_t *mask, const Rect &area) {
       set.add_run(area.xLeft + start, area.xLeft + c, y);
     }
   }
-  return set.region();
+  return set.region(area);
 }
 
 // The figures are moved this little towards the origin (left and down in
@@ -108,7 +157,10 @@ constexpr double tie_shift = 1.0 / 64;  // well above Cairo's 1/256 grid
 // Runs a Cairo drawing of the figures (their points at pixel centres) on a
 // mask of the area and gives the pixels it covered.
 template <class Draw>
-Region rasterize(const std::vector<PathFigure> &figures, const Rect &area, Draw draw) {
+Region rasterize(const std::vector<PathFigure> &figures, Rect area, const Rect &limit, Draw draw) {
+  area = Rect{std::max(area.xLeft, limit.xLeft), std::max(area.yBottom, limit.yBottom),
+              std::min(area.xRight, limit.xRight), std::min(area.yTop, limit.yTop)};
+  Rect reach = grown(limit, far_reach);
   int32_t width = area.xRight - area.xLeft, height = area.yTop - area.yBottom;
   if (width <= 0 || height <= 0) return Region();
   cairo_surface_t *mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
@@ -117,8 +169,10 @@ Region rasterize(const std::vector<PathFigure> &figures, const Rect &area, Draw 
   for (const PathFigure &f : figures) {
     if (f.points.empty()) continue;
     cairo_new_sub_path(cr);
-    for (Point p : f.points)
-      cairo_line_to(cr, p.x - area.xLeft + 0.5 - tie_shift, area.yTop - 1 - p.y + 0.5 + tie_shift);
+    for (Point p : f.points) {
+      double x = std::clamp(p.x, reach.xLeft, reach.xRight), y = std::clamp(p.y, reach.yBottom, reach.yTop);
+      cairo_line_to(cr, x - area.xLeft + 0.5 - tie_shift, area.yTop - 1 - y + 0.5 + tie_shift);
+    }
     if (f.closed) cairo_close_path(cr);
   }
   draw(cr);
@@ -136,37 +190,41 @@ bool is_plain_box(const PathFigure &f) {
 
 }  // namespace
 
-Region line_pixels(Point from, Point to) {
+Region line_pixels(Point from, Point to, const Rect &limit) {
   PixelSet set;
-  add_line(set, from, to);
-  return set.region();
+  add_line(set, from, to, limit);
+  return set.region(limit);
 }
 
-Region outline_pixels(const std::vector<PathFigure> &figures) {
+Region outline_pixels(const std::vector<PathFigure> &figures, const Rect &limit) {
   PixelSet set;
-  for (const PathFigure &f : figures) add_outline(set, f);
-  return set.region();
+  for (const PathFigure &f : figures) add_outline(set, f, limit);
+  return set.region(limit);
 }
 
-Region fill_pixels(const std::vector<PathFigure> &figures, bool winding) {
+Region fill_pixels(const std::vector<PathFigure> &figures, bool winding, const Rect &limit) {
   if (figures.size() == 1 && is_plain_box(figures[0])) {
     const auto &p = figures[0].points;
-    return Region(Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x) + 1,
-                       std::max(p[0].y, p[2].y) + 1});
+    auto past = [](int32_t v) { return int32_t(std::min<int64_t>(int64_t(v) + 1, INT32_MAX)); };
+    Region box(Rect{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), past(std::max(p[0].x, p[2].x)),
+                    past(std::max(p[0].y, p[2].y))});
+    box.intersect(limit);
+    return box;
   }
   std::vector<PathFigure> closed = figures;
   for (PathFigure &f : closed) f.closed = true;
-  Region inside = rasterize(closed, bounds_of(closed, 1), [winding](cairo_t *cr) {
+  Region inside = rasterize(closed, bounds_of(closed, 1), limit, [winding](cairo_t *cr) {
     cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
   });
-  inside.unite(outline_pixels(closed));
+  inside.unite(outline_pixels(closed, limit));
   return inside;
 }
 
-Region stroke_pixels(const std::vector<PathFigure> &figures, int32_t width, int32_t join, int32_t end) {
-  if (width <= 1) return outline_pixels(figures);
-  return rasterize(figures, bounds_of(figures, width + 2), [&](cairo_t *cr) {
+Region stroke_pixels(const std::vector<PathFigure> &figures, int32_t width, int32_t join, int32_t end,
+                     const Rect &limit) {
+  if (width <= 1) return outline_pixels(figures, limit);
+  return rasterize(figures, bounds_of(figures, int64_t(width) + 2), limit, [&](cairo_t *cr) {
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, join == LINEJOIN_MITRE   ? CAIRO_LINE_JOIN_MITER
                             : join == LINEJOIN_ROUND ? CAIRO_LINE_JOIN_ROUND
@@ -201,8 +259,8 @@ std::vector<Point> arc_points(Point centre, const ARCPARAMS &params, double mult
 PathFigure box_figure(Point a, Point b, int32_t hround, int32_t vround) {
   int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x);
   int32_t bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
-  int32_t rx = std::min(std::max(hround, 0) / 2, (right - left) / 2);
-  int32_t ry = std::min(std::max(vround, 0) / 2, (top - bottom) / 2);
+  int32_t rx = int32_t(std::min<int64_t>(std::max(hround, 0) / 2, (int64_t(right) - left) / 2));
+  int32_t ry = int32_t(std::min<int64_t>(std::max(vround, 0) / 2, (int64_t(top) - bottom) / 2));
   PathFigure f;
   f.closed = true;
   if (rx == 0 || ry == 0) {

@@ -42,10 +42,18 @@
 
 namespace tirel::platform {
 
-Region line_pixels(Point from, Point to);
-Region outline_pixels(const std::vector<PathFigure> &figures);
-Region fill_pixels(const std::vector<PathFigure> &figures, bool winding);
-Region stroke_pixels(const std::vector<PathFigure> &figures, int32_t width, int32_t join, int32_t end);
+// Each gives the pixels within `limit` (the window's area: no pixel outside
+// it can be seen).  A line reaching more than far_reach pixels beyond the
+// limit is first cut at that distance, and a figure's points are kept
+// within it, so that huge coordinates cost neither time nor memory; the
+// pixels such a cut line covers within the limit may differ by one from
+// those of the whole line.
+constexpr int32_t far_reach = 4096;
+Region line_pixels(Point from, Point to, const Rect &limit);
+Region outline_pixels(const std::vector<PathFigure> &figures, const Rect &limit);
+Region fill_pixels(const std::vector<PathFigure> &figures, bool winding, const Rect &limit);
+Region stroke_pixels(const std::vector<PathFigure> &figures, int32_t width, int32_t join, int32_t end,
+                     const Rect &limit);
 
 // The points of an arc of the ellipse that the parameters give, scaled by
 // the multiplier, round the centre; angles in degrees.

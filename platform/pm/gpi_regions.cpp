@@ -102,7 +102,7 @@ bool GpiSetClipPath(HPS hps, int32_t path, ULONG options) {
     return true;
   }
   if (path != 1 || g.path_state != GpiState::PathState::ended) return false;
-  Region area = fill_pixels(g.path, (options & SCP_WINDING) != 0);
+  Region area = fill_pixels(g.path, (options & SCP_WINDING) != 0, gpi_bounds(*ps));
   g.path.clear();
   g.path_state = GpiState::PathState::none;
   if ((options & SCP_AND) && g.clip_path) area.intersect(*g.clip_path);

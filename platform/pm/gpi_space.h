@@ -15,6 +15,9 @@ Region gpi_clip(const PresentationSpace &ps);
 // The same in the space's own coordinates.
 Region gpi_clip_in_space(const PresentationSpace &ps);
 
+// The window's area in the space's coordinates: no drawing outside it shows.
+Rect gpi_bounds(const PresentationSpace &ps);
+
 // The space's origin on the desktop (its window's bottom-left pixel).
 Point gpi_origin(const PresentationSpace &ps);
 

@@ -240,6 +240,36 @@ TEST_F(GpiDraw, ColourAttributesKeepTheirColourWhenTheTableChanges) {
   EXPECT_FALSE(GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, 0, 4, nullptr));
 }
 
+// Far-away coordinates cost neither time nor memory, and what shows of
+// them is still drawn.
+TEST_F(GpiDraw, HugeCoordinatesDrawWhatShows) {
+  move(-1000000000, 50);
+  line(1000000000, 50);
+  for (int32_t x = 0; x < wcx; x += 37) EXPECT_EQ(at(x, 50), black_rgb) << x;
+  move(0, 0);
+  line(2000000000, 2000000000);
+  EXPECT_EQ(at(0, 0), black_rgb);
+  EXPECT_EQ(at(100, 100), black_rgb);
+  clear(white_rgb);
+  box(DRO_FILL, -2000000000, -2000000000, 2147483647, 2147483647);
+  EXPECT_TRUE(painted(black_rgb).empty());
+  clear(white_rgb);
+  GpiSetLineWidthGeom(hps, 2000000000);
+  GpiBeginPath(hps, 1);
+  move(-300000000, 10);
+  line(300000000, 20);
+  line(0, 1500000000);
+  GpiEndPath(hps);
+  EXPECT_EQ(GpiStrokePath(hps, 1, 0), GPI_OK);
+  GpiBeginPath(hps, 1);
+  move(-300000000, 10);
+  line(300000000, 20);
+  line(0, 1500000000);
+  GpiEndPath(hps);
+  EXPECT_EQ(GpiFillPath(hps, 1, 0), GPI_OK);
+  EXPECT_EQ(at(wcx / 2, wcy - 1), black_rgb);
+}
+
 TEST_F(GpiDraw, BadHandlesAndArgumentsAreRefused) {
   Point p{1, 1};
   EXPECT_FALSE(GpiMove(0, &p));
