@@ -63,7 +63,8 @@ int32_t GpiQueryFonts(HPS hps, ULONG options, const char *face, int32_t *wanted,
     FontInstance font{int(i), table[i].point_size ? points_to_em_pixels(table[i].point_size) : 16, 0};
     FONTMETRICS m;
     if (!font_metrics(font, &m)) continue;
-    std::memcpy(&metrics[copied], &m, size_t(std::clamp<int32_t>(metrics_size, 0, sizeof m)));
+    size_t record = size_t(std::clamp<int32_t>(metrics_size, 0, sizeof m));
+    std::memcpy(reinterpret_cast<char *>(metrics) + size_t(copied) * record, &m, record);
     ++copied;
   }
   *wanted = copied;
