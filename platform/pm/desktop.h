@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pm/gpi_state.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/region.h"
 #include "platform/pm/screen.h"
@@ -65,6 +66,7 @@ struct PresentationSpace {
   HWND hwnd;
   bool painting;      // from WinBeginPaint: drawing is limited to paint_area
   Region paint_area;  // in the window's coordinates
+  GpiState gpi;
 };
 
 enum class PointerShape { arrow, text, wait, cross, thick_cross };

@@ -20,6 +20,7 @@ constexpr const char *minimized_class = "#frame.minimized";
 constexpr int32_t corner_reach = 12;  // a press this near a corner sizes both edges
 constexpr int32_t minimized_width = 128;
 constexpr int32_t minimized_gap = 4;
+constexpr int32_t title_margin = 6;  // from a title's left end to its text
 
 int32_t sv(int32_t index) { return WinQuerySysValue(HWND_DESKTOP, index); }
 
@@ -255,6 +256,9 @@ MRESULT titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PartPainter p(hwnd);
       bool active = WinQueryActiveWindow(HWND_DESKTOP) == frame_of_part(hwnd);
       p.fill(Rect{0, 0, p.width(), p.height()}, active ? active_title_rgb : inactive_title_rgb);
+      char title[256];
+      WinQueryWindowText(frame_of_part(hwnd), sizeof title, title);
+      p.text(title, title_margin, title_text_rgb);
       return 0;
     }
     case WM_BUTTON1DOWN:
@@ -365,6 +369,9 @@ MRESULT minimized_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Rect all{0, 0, p.width(), p.height()};
       p.fill(all, inactive_title_rgb);
       p.outline(all, edge_rgb);
+      char title[256];
+      WinQueryWindowText(hwnd, sizeof title, title);
+      p.text(title, title_margin, title_text_rgb);
       return 0;
     }
     case WM_BUTTON1DOWN:

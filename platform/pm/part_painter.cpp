@@ -1,10 +1,10 @@
-// Plain drawing for the system's own windows.
+// Plain drawing for the system's own windows, through the graphics
+// interface on the space WinBeginPaint gives.
 #include "platform/pm/part_painter.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "platform/pm/desktop.h"
-#include "platform/pm/presentation.h"
 #include "platform/pm/windows.h"
 
 namespace tirel::platform {
@@ -12,33 +12,29 @@ namespace tirel::platform {
 PartPainter::PartPainter(HWND hwnd) {
   Rect bounds;
   hps_ = WinBeginPaint(hwnd, 0, &bounds);
-  const PresentationSpace *ps = presentation_of(hps_);
-  const Window *w = window_of(hwnd);
-  if (!ps || !w) return;
-  clip_ = drawing_clip(*ps);
-  origin_ = desktop_origin(*w);
-  cx_ = w->cx;
-  cy_ = w->cy;
+  GpiCreateLogColorTable(hps_, 0, LCOLF_RGB, 0, 0, nullptr);
+  if (const Window *w = window_of(hwnd)) {
+    cx_ = w->cx;
+    cy_ = w->cy;
+  }
 }
 
 PartPainter::~PartPainter() { WinEndPaint(hps_); }
 
-void PartPainter::fill(const Rect &r, uint32_t rgb) {
+void PartPainter::box(const Rect &r, uint32_t rgb, ULONG control) {
   if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
-  Region area(Rect{r.xLeft + origin_.x, r.yBottom + origin_.y, r.xRight + origin_.x, r.yTop + origin_.y});
-  area.intersect(clip_);
-  if (!area.empty()) desktop().screen.fill(area, rgb);
+  GpiSetColor(hps_, int32_t(rgb));
+  Point near{r.xLeft, r.yBottom}, far{r.xRight - 1, r.yTop - 1};
+  GpiMove(hps_, &near);
+  GpiBox(hps_, control, &far, 0, 0);
 }
 
-void PartPainter::outline(const Rect &r, uint32_t rgb) {
-  fill(Rect{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, rgb);
-  fill(Rect{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, rgb);
-  fill(Rect{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, rgb);
-  fill(Rect{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb);
-}
+void PartPainter::fill(const Rect &r, uint32_t rgb) { box(r, rgb, DRO_FILL); }
 
-// Rows (or columns) that shrink by one pixel on each side per step, from a
-// base of about half the box towards its tip.
+void PartPainter::outline(const Rect &r, uint32_t rgb) { box(r, rgb, DRO_OUTLINE); }
+
+// A filled triangle with its base across about half the box and its tip
+// towards one side.
 void PartPainter::triangle(const Rect &r, Direction towards, uint32_t rgb) {
   bool vertical = towards == Direction::up || towards == Direction::down;
   int32_t across = vertical ? r.xRight - r.xLeft : r.yTop - r.yBottom;
@@ -46,15 +42,27 @@ void PartPainter::triangle(const Rect &r, Direction towards, uint32_t rgb) {
   int32_t half = std::max(1, std::min(across, along) / 4);
   int32_t centre = (vertical ? r.xLeft + r.xRight : r.yBottom + r.yTop) / 2;
   int32_t base = (vertical ? r.yBottom + r.yTop : r.xLeft + r.xRight) / 2 - half / 2;
-  for (int32_t i = 0; i < half; ++i) {
-    int32_t reach = half - 1 - i;  // half-width of this row
-    bool forward = towards == Direction::up || towards == Direction::right;
-    int32_t at = forward ? base + i : base + half - 1 - i;
-    if (vertical)
-      fill(Rect{centre - reach, at, centre + reach + 1, at + 1}, rgb);
-    else
-      fill(Rect{at, centre - reach, at + 1, centre + reach + 1}, rgb);
-  }
+  bool forward = towards == Direction::up || towards == Direction::right;
+  int32_t base_at = forward ? base : base + half - 1, tip_at = forward ? base + half - 1 : base;
+  auto point = [&](int32_t a, int32_t b) { return vertical ? Point{a, b} : Point{b, a}; };
+  Point corners[3] = {point(centre - (half - 1), base_at), point(centre + (half - 1), base_at),
+                      point(centre, tip_at)};
+  GpiSetColor(hps_, int32_t(rgb));
+  GpiBeginPath(hps_, 1);
+  GpiMove(hps_, &corners[2]);
+  GpiPolyLine(hps_, 3, corners);
+  GpiEndPath(hps_);
+  GpiFillPath(hps_, 1, FPATH_ALTERNATE);
+}
+
+// The text in the default font, its box centred vertically, starting at x.
+void PartPainter::text(const char *s, int32_t x, uint32_t rgb) {
+  FONTMETRICS m;
+  if (!GpiQueryFontMetrics(hps_, sizeof m, &m)) return;
+  Point at{x, (cy_ - (m.lMaxAscender + m.lMaxDescender)) / 2 + m.lMaxDescender};
+  GpiSetColor(hps_, int32_t(rgb));
+  GpiMove(hps_, &at);
+  GpiCharString(hps_, int32_t(std::strlen(s)), s);
 }
 
 }  // namespace tirel::platform

@@ -1,6 +1,7 @@
-// Plain drawing of the system's own windows (frame parts, scroll bars) into
-// the framebuffer: fills of RGB colours and simple shapes, in the window's
-// coordinates, clipped to what WinBeginPaint allows.
+// Plain drawing of the system's own windows (frame parts, scroll bars)
+// through the graphics interface: fills of RGB colours, simple shapes and
+// text in the default font, in the window's coordinates, clipped to what
+// WinBeginPaint allows.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,13 @@ class PartPainter {
   void outline(const Rect &r, uint32_t rgb);  // one pixel inside r
   // A solid triangle pointing one way, centred in r.
   void triangle(const Rect &r, Direction towards, uint32_t rgb);
+  // Text in the default font, centred vertically, from x.
+  void text(const char *s, int32_t x, uint32_t rgb);
 
  private:
+  void box(const Rect &r, uint32_t rgb, ULONG control);
+
   HPS hps_;
-  Region clip_;  // desktop coordinates
-  Point origin_;
   int32_t cx_ = 0, cy_ = 0;
 };
 
@@ -38,5 +41,6 @@ constexpr uint32_t edge_rgb = 0x404040;          // outlines and shapes
 constexpr uint32_t track_rgb = 0xE8E8E8;         // a scroll bar's page areas
 constexpr uint32_t active_title_rgb = 0x2850A0;
 constexpr uint32_t inactive_title_rgb = 0x8C8C8C;
+constexpr uint32_t title_text_rgb = 0xFFFFFF;
 
 }  // namespace tirel::platform

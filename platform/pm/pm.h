@@ -161,6 +161,9 @@ constexpr ULONG WS_TABSTOP = 0x00020000;
 
 // Class styles.
 constexpr ULONG CS_SYNCPAINT = 0x0001;  // every window of the class paints synchronously
+// WinGetPS of a window of the class draws over its children (a dialog's
+// space draws its user-drawn buttons).
+constexpr ULONG CS_NOCLIPCHILDREN = 0x0002;
 
 // Frame part ids (children of a frame).
 constexpr ULONG FID_CLIENT = 0x8001;
@@ -374,3 +377,4 @@ constexpr int32_t pm_dots_per_inch = 96;
 }  // namespace tirel::platform
 
 #include "platform/pm/pm_frames.h"
+#include "platform/pm/pm_gpi.h"

@@ -11,7 +11,9 @@ PresentationSpace *presentation_of(HPS hps);  // null for a bad handle
 bool presentation_release(HPS hps);
 
 // Where drawing through the space lands, in desktop coordinates: the
-// window's visible region, within the paint area while painting.
+// window's visible region, within the paint area while painting; for a
+// space of WinGetPS on a window of a CS_NOCLIPCHILDREN class, the part that
+// the window and its children show.
 Region drawing_clip(const PresentationSpace &ps);
 
 }  // namespace tirel::platform

@@ -27,6 +27,17 @@ Region::Region(const Rect &rect) {
     pixman_region32_init(&r_);
 }
 
+Region Region::from_rects(const std::vector<Rect> &rects) {
+  std::vector<pixman_box32_t> boxes;
+  boxes.reserve(rects.size());
+  for (const Rect &r : rects)
+    if (r.xLeft < r.xRight && r.yBottom < r.yTop) boxes.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
+  Region out;
+  pixman_region32_fini(&out.r_);
+  pixman_region32_init_rects(&out.r_, boxes.data(), int(boxes.size()));
+  return out;
+}
+
 Region::Region(const Region &other) {
   pixman_region32_init(&r_);
   pixman_region32_copy(&r_, &other.r_);

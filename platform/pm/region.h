@@ -14,6 +14,8 @@ class Region {
  public:
   Region() { pixman_region32_init(&r_); }
   explicit Region(const Rect &rect);
+  // The union of the rectangles (which may overlap); empty ones are skipped.
+  static Region from_rects(const std::vector<Rect> &rects);
   Region(const Region &other);
   Region &operator=(const Region &other);
   ~Region() { pixman_region32_fini(&r_); }

@@ -78,16 +78,26 @@ bool Screen::write_png(const char *path, const Rect &rect) const {
   return ok;
 }
 
+// The default colour table.  Indexes it does not hold give black.
 uint32_t rgb_of_colour(int32_t colour) {
   switch (colour) {
     case CLR_WHITE: return 0xFFFFFF;
     case CLR_BLACK: return 0x000000;
+    case 0: return 0xFFFFFF;  // the background colour
     case CLR_BLUE: return 0x0000FF;
     case CLR_RED: return 0xFF0000;
     case CLR_PINK: return 0xFF00FF;
     case CLR_GREEN: return 0x00FF00;
     case CLR_CYAN: return 0x00FFFF;
     case CLR_YELLOW: return 0xFFFF00;
+    case 7: return 0x000000;  // neutral
+    case 8: return 0x808080;  // dark grey
+    case 9: return 0x000080;  // dark blue
+    case 10: return 0x800000;  // dark red
+    case 11: return 0x800080;  // dark pink
+    case 12: return 0x008000;  // dark green
+    case 13: return 0x008080;  // dark cyan
+    case 14: return 0x808000;  // brown
     case CLR_PALEGRAY: return 0xCCCCCC;
     default: return 0x000000;
   }

@@ -25,6 +25,9 @@ class Screen {
   void fill(const Region &area, uint32_t rgb);
   // Copies the pixels of `destination` from where they are (dx, dy) away.
   void shift(const Region &destination, int32_t dx, int32_t dy);
+  // Replaces each pixel p at desktop (x, y) of the area by f(x, y, p).
+  template <class F>
+  void transform(const Region &area, F f);
   // A PNG of the rectangle; false when it cannot be written.
   bool write_png(const char *path, const Rect &rect) const;
 
@@ -32,6 +35,19 @@ class Screen {
   uint32_t *row(int32_t y) const;  // the row of desktop y
   cairo_surface_t *surface_;
 };
+
+template <class F>
+void Screen::transform(const Region &area, F f) {
+  Region clipped = area;
+  clipped.intersect(Rect{0, 0, pm_desktop_width, pm_desktop_height});
+  cairo_surface_flush(surface_);
+  for (const Rect &r : clipped.rects())
+    for (int32_t y = r.yBottom; y < r.yTop; ++y) {
+      uint32_t *p = row(y);
+      for (int32_t x = r.xLeft; x < r.xRight; ++x) p[x] = f(x, y, p[x] & 0xFFFFFF);
+    }
+  cairo_surface_mark_dirty(surface_);
+}
 
 // The RGB value of a colour index of the default colour table.
 uint32_t rgb_of_colour(int32_t colour);
