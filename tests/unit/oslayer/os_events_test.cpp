@@ -1,6 +1,9 @@
 // The event ring, the pump and the window procedures: events from input
 // scripts and from messages sent directly.
+#include <cstdio>
+
 #include "os_fixture.h"
+#include "support/test_support.h"
 
 namespace os_test {
 namespace {
@@ -327,6 +330,26 @@ TEST_F(OsPump, DialogAndControlProcedures) {
   EXPECT_EQ(mouse().state, 2);
   WinSendMsg(control, WM_MOUSEMOVE, mp_from_shorts(4, 45), 0);
   EXPECT_EQ(take_all(), std::vector<OsEvent>{}) << "a move without a button";
+}
+
+}  // namespace
+}  // namespace os_test
+
+namespace os_test {
+namespace {
+
+// WM_QUIT ends the connection and the run: the pump does not return.
+TEST_F(OsPump, QuitEndsTheConnectionAndTheRun) {
+  tirel::test::RunOutput out = tirel::test::run_machine([] {
+    WinPostQueueMsg(1, WM_QUIT, 0, 0);
+    int32_t kind, code, handle, data = 0;
+    os_get_next_event(0, &kind, &code, &handle, &data);
+    std::printf("the pump returned\n");
+  });
+  EXPECT_EQ(out.out.find("the pump returned"), std::string::npos) << out.out;
+  EXPECT_TRUE(connection().ended);
+  EXPECT_EQ(os_start_application(), 1) << "and is not made again";
+  EXPECT_FALSE(connection().dummy_window);
 }
 
 }  // namespace
