@@ -16,9 +16,8 @@ constexpr ULONG beep_hz = 1380, beep_ms = 500;
 constexpr const char *alert_caption = "Tirel Alert";
 
 // The characters of a string record, NULs included.
-std::string text_of_record(uint32_t record) {
-  uint32_t length = word(record);
-  return std::string(reinterpret_cast<const char *>(host(record + 4)), length);
+std::string text_of_record(const uint32_t *record) {
+  return std::string(reinterpret_cast<const char *>(record + 1), record[0]);
 }
 
 int32_t sys_value(int32_t index) { return WinQuerySysValue(HWND_DESKTOP, index); }
@@ -32,7 +31,7 @@ using namespace tirel::oslayer;
 extern "C" {
 
 // The box shows the text up to a NUL; the error stream gets all of it.
-int32_t os_tirel_alert(uint32_t text) {
+int32_t os_tirel_alert(const uint32_t *text) {
   ensure_connection();
   std::string message = text_of_record(text);
   WinSetCapture(HWND_DESKTOP, 0);

@@ -5,7 +5,9 @@
 //
 // Each conversion owns one buffer in the machine image and frees it when it
 // is next used, so a converted value stays valid only until the next
-// conversion of the same kind.  os_tirel_string_2 has a buffer of its own so
+// conversion of the same kind.  Records are passed
+// as host pointers to their length words, like every text of the layer's C
+// functions.  os_tirel_string_2 has a buffer of its own so
 // that a function can return two strings at once.
 #pragma once
 
@@ -13,17 +15,16 @@
 
 extern "C" {
 
-// The characters of the record at `record` followed by a NUL, or "" when no
+// The characters of the record whose length word is at `record` (in the
+// image or not: a C caller's own record) followed by a NUL, or "" when no
 // memory is left.  A NUL among the characters ends the C string early.
-const char *os_cstring(uint32_t record);
-// The same for a record at a host address, in the image or not (a C
-// caller's own record); same buffer.
-const char *os_cstring_at(const uint32_t *record);
+const char *os_cstring(const uint32_t *record);
 
-// A record holding the characters of `text` up to its NUL (also NUL-
-// terminated, so that it can be handed back to C); 0 when no memory is left.
-// `text` may be null, which reads as "".
-uint32_t os_tirel_string(const char *text);
-uint32_t os_tirel_string_2(const char *text);
+// The length word of a record holding the characters of `text` up to its NUL
+// (also NUL-terminated, so that it can be handed back to C).  `text` may be
+// null, which reads as "".  When no memory is left the record is a constant
+// empty one, outside the image.
+const uint32_t *os_tirel_string(const char *text);
+const uint32_t *os_tirel_string_2(const char *text);
 
 }  // extern "C"

@@ -25,13 +25,6 @@ constexpr size_t kPieceBufferSize = 20;
 // The kernel's first guess at the room for the current directory.
 constexpr ULONG kDirectoryBufferSize = 300;
 
-// The record given back when a conversion finds no memory: the empty string.
-const uint32_t kEmptyRecord[2] = {0, 0};
-
-const uint32_t *record_at(uint32_t record) {
-  return record ? reinterpret_cast<const uint32_t *>(tirel::host(record)) : kEmptyRecord;
-}
-
 // A program's argument text as the kernel calls take it: a NUL-terminated
 // copy of the record (os_cstring's buffer holds the program's name), null
 // when it is empty.
@@ -77,7 +70,7 @@ struct Pipe {
 APIRET start_with_pipes(const uint32_t *name, const uint32_t *arguments, Pipe *pipes, int count,
                         int32_t *result_code) {
   ArgumentText argument_text(arguments);
-  const char *program = os_cstring_at(name);
+  const char *program = os_cstring(name);
   RESULTCODES codes{0, 0};
   *result_code = 0;
   for (int i = 0; i < count; ++i) {
@@ -119,13 +112,13 @@ extern "C" {
 
 int32_t OSFileExists(const uint32_t *name) {
   FILESTATUS3 info;
-  return DosQueryPathInfo(os_cstring_at(name), FIL_STANDARD, &info, sizeof info) == NO_ERROR ? 1 : 0;
+  return DosQueryPathInfo(os_cstring(name), FIL_STANDARD, &info, sizeof info) == NO_ERROR ? 1 : 0;
 }
 
 int32_t OSFileModified(const uint32_t *name, int32_t *exists, int32_t *year, int32_t *month, int32_t *day,
                        int32_t *hours, int32_t *minutes, int32_t *two_seconds) {
   FILESTATUS3 info;
-  if (DosQueryPathInfo(os_cstring_at(name), FIL_STANDARD, &info, sizeof info) != NO_ERROR) {
+  if (DosQueryPathInfo(os_cstring(name), FIL_STANDARD, &info, sizeof info) != NO_ERROR) {
     *exists = 0;
     return 0;
   }
@@ -139,12 +132,12 @@ int32_t OSFileModified(const uint32_t *name, int32_t *exists, int32_t *year, int
   return 1;
 }
 
-int32_t OSFileRemove(const uint32_t *name) { return DosDelete(os_cstring_at(name)) == NO_ERROR ? 1 : 0; }
+int32_t OSFileRemove(const uint32_t *name) { return DosDelete(os_cstring(name)) == NO_ERROR ? 1 : 0; }
 
 const uint32_t *OSFileStartUpDir(int32_t /*ignored*/) {
   std::string directory;
-  if (!current_directory(directory)) return record_at(os_tirel_string(""));
-  return record_at(os_tirel_string(("/" + directory).c_str()));
+  if (!current_directory(directory)) return os_tirel_string("");
+  return os_tirel_string(("/" + directory).c_str());
 }
 
 const uint32_t *OSFileTempFileName(const uint32_t *name) { return name; }
@@ -157,7 +150,7 @@ int32_t OSFileStartNewApplication(int32_t pm, const uint32_t *name, const uint32
   start.Related = SSF_RELATED_INDEPENDENT;
   start.FgBg = SSF_FGBG_FORE;
   start.TraceOpt = SSF_TRACEOPT_NONE;
-  start.PgmName = os_cstring_at(name);
+  start.PgmName = os_cstring(name);
   start.PgmInputs = argument_text.get();
   start.InheritOpt = SSF_INHERTOPT_SHELL;
   start.SessionType = pm ? SSF_TYPE_PM : SSF_TYPE_DEFAULT;
@@ -192,7 +185,7 @@ int32_t OSFileReadString(int32_t handle, int32_t *more, const uint32_t **text, i
   ULONG count = read_piece(HFILE(handle), piece, false);
   *more = count > 0;
   if (!*more) DosClose(HFILE(handle));
-  *text = record_at(os_tirel_string(piece));
+  *text = os_tirel_string(piece);
   *handle_out = handle;
   return *more;
 }
@@ -228,8 +221,8 @@ int32_t OSFileReadString2(int32_t output_handle, int32_t error_handle, int32_t *
     DosClose(handles[0]);
     DosClose(handles[1]);
   }
-  *output_text = record_at(os_tirel_string(pieces[0]));
-  *error_text = record_at(os_tirel_string_2(pieces[1]));
+  *output_text = os_tirel_string(pieces[0]);
+  *error_text = os_tirel_string_2(pieces[1]);
   *output_handle_out = output_handle;
   *error_handle_out = error_handle;
   return *more;

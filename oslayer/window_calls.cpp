@@ -76,7 +76,7 @@ using namespace tirel::oslayer;
 
 extern "C" {
 
-int32_t os_create_window(uint32_t title, int32_t x, int32_t y, int32_t w, int32_t h, int32_t resizable,
+int32_t os_create_window(const uint32_t *title, int32_t x, int32_t y, int32_t w, int32_t h, int32_t resizable,
                          int32_t scroll_bars, int32_t menu) {
   ensure_connection();
   Connection &c = connection();
@@ -103,7 +103,7 @@ int32_t os_activate_window(int32_t client) {
   return client;
 }
 
-int32_t os_set_window_title(int32_t client, uint32_t title) {
+int32_t os_set_window_title(int32_t client, const uint32_t *title) {
   WinSetWindowText(frame_of(client), os_cstring(title));
   return client;
 }

@@ -3,8 +3,8 @@
  * system values.  Every value is a 32-bit integer (window, pointer and
  * timer handles included); an out argument is a pointer that receives a
  * result, and a function with out arguments also returns the first of them.
- * A text is a string record ({32-bit length, characters}) given by its
- * machine address, as the layer's string conversions take it.
+ * A text is a string record ({32-bit length, characters}) given by a host
+ * pointer to its length word, as the layer's string conversions take it.
  *
  * Coordinates that cross this interface are pixels from the top left of the
  * screen, y growing downwards.  Compiles as C and as C++. */
@@ -49,10 +49,10 @@ void os_set_previous_control_proc(uintptr_t (*procedure)(uint32_t, uint32_t, uin
 
 /* --- Window calls: a program window is named by its client ------------- */
 
-int32_t os_create_window(uint32_t title, int32_t x, int32_t y, int32_t width, int32_t height,
+int32_t os_create_window(const uint32_t *title, int32_t x, int32_t y, int32_t width, int32_t height,
                          int32_t resizable, int32_t scroll_bars, int32_t menu);
 int32_t os_activate_window(int32_t client);
-int32_t os_set_window_title(int32_t client, uint32_t title);
+int32_t os_set_window_title(int32_t client, const uint32_t *title);
 int32_t os_destroy_window(int32_t client, int32_t ignored);
 int32_t os_show_window(int32_t client);
 int32_t os_hide_window(int32_t client);
@@ -82,7 +82,7 @@ void os_unregister_window(int32_t frame);
 
 /* --- Alerts, beeps, time, timers and system values --------------------- */
 
-int32_t os_tirel_alert(uint32_t text);
+int32_t os_tirel_alert(const uint32_t *text);
 int32_t os_beep(int32_t ignored1, int32_t ignored2);
 int32_t os_sleep(int32_t milliseconds);
 int32_t os_blink_interval(int32_t ignored);
