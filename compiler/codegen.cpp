@@ -131,6 +131,30 @@ const InstanceRef *Program::instance_at(const Loc &loc, const std::string &cls) 
   return nullptr;
 }
 
+int Program::specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer) {
+  auto it = instances_at_.find(loc_key(loc));
+  if (it == instances_at_.end()) {
+    fns_[size_t(fn)].needed = true;
+    return fn;
+  }
+  ClassBindings classes = outer;
+  for (const auto &[c, inst] : it->second)
+    if (!classes.count(c) || classes[c].export_name != inst.export_name) classes[c] = inst;
+  std::string key = std::to_string(fn);
+  for (const auto &[c, inst] : classes) key += "|" + c + "=" + inst.module + "." + inst.export_name;
+  auto done = local_specialisations_.find(key);
+  if (done != local_specialisations_.end()) return done->second;
+  Fn copy = fns_[size_t(fn)];
+  copy.cname = new_name(copy.cname + "_s");
+  copy.classes = classes;
+  copy.needed = true;
+  copy.emitted = false;
+  int index = add(std::move(copy));
+  fns_[size_t(index)].local_fns[name].fn = index;
+  local_specialisations_[key] = index;
+  return index;
+}
+
 const std::string &Program::file_path(uint32_t file) const { return diags_.file(file).path; }
 
 std::string Program::new_name(const std::string &stem) {
@@ -473,9 +497,17 @@ bool Program::generate(std::ostream &out) {
     }
     main_fn = top_level(main_.name, main_name, {}, main_.ast.loc);
     if (fns_[size_t(main_fn)].arity != 0) throw Unsupported{main_.ast.loc, "a `main` with arguments"};
-    for (size_t i = 0; i < fns_.size(); ++i) {
-      emit_function(bodies, int(i));
-      emit_entries(bodies, int(i));
+    // Bodies name further functions as they are emitted; a local function
+    // is emitted only once something names it.
+    for (bool more = true; more;) {
+      more = false;
+      for (size_t i = 0; i < fns_.size(); ++i) {
+        if (!fns_[i].needed || fns_[i].emitted) continue;
+        fns_[i].emitted = true;
+        emit_function(bodies, int(i));
+        emit_entries(bodies, int(i));
+        more = true;
+      }
     }
   } catch (const Unsupported &u) {
     diags_.error(u.loc, "not supported by the code generator yet: " + u.what);
@@ -488,7 +520,7 @@ bool Program::generate(std::ostream &out) {
   // the library's symbols and the exported ones
   out << "extern \"C\" {\n";
   for (const Fn &f : fns_)
-    if (f.exported)
+    if (f.exported && f.emitted)
       out << "uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n"
           << "void " << export_symbol(f.module, "ea", f.export_name) << "();\n"
           << "void " << export_symbol(f.module, "s", f.export_name) << "();\n";
@@ -500,6 +532,7 @@ bool Program::generate(std::ostream &out) {
   for (const std::string &s : library_symbols) out << "extern uint32_t " << s << ";\n";
   out << "}\n\n";
   for (const Fn &f : fns_) {
+    if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
     if (!f.exported) out << "static uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n";
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
@@ -518,6 +551,7 @@ bool Program::generate(std::ostream &out) {
     if (c.descriptor.rfind("c_", 0) == 0)
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
   for (const Fn &f : fns_) {
+    if (!f.emitted) continue;
     std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
     out << "    define_function(" << quoted(f.rule) << ", " << f.arity << ", node_entry<" << f.arity << ", " << ea
         << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_var(f) << ", "

@@ -385,6 +385,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
         if (p.kind != PatKind::As) f.strict[captured.size() + i] = true;
         break;
       }
+      f.needed = false;
       indices.push_back(program_.add(std::move(f)));
     }
     for (size_t i = 0; i < group.size(); ++i) {
@@ -518,7 +519,8 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     if (it == scope_.functions.end()) unsupported(e.loc, "the local name `" + name + "` here");
     h.kind = HeadKind::Local;
     h.local = it->second;
-    h.index = it->second.fn;
+    h.local.fn = program_.specialise_local(it->second.fn, name, e.loc, self_.classes);
+    h.index = h.local.fn;
     h.arity = program_.fn(h.index).arity;
     h.strict = program_.fn(h.index).strict;
     return h;

@@ -81,6 +81,8 @@ struct Fn {
   std::string export_name;
   Ty type;               // exported: its type, for the strict entry
   std::vector<bool> declared_strict;  // exported: the `!` marks of its signature
+  bool needed = true;    // referenced: a local function only once a body names it
+  bool emitted = false;
 };
 
 class Program;
@@ -200,6 +202,8 @@ class Program {
   const LibraryFn *library(const std::string &module, const std::string &name) const;
   const LibraryFn *library_instance(const std::string &module, const std::string &export_name) const;
   const InstanceRef *instance_at(const Loc &loc, const std::string &cls) const;
+  // A local function specialised to the instances its use at loc resolved.
+  int specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer);
   int range_fn();
   int selector_fn(int component, int size);
   std::string static_string(const std::string &text);
@@ -239,6 +243,7 @@ class Program {
   int range_ = -1;
   std::vector<std::unique_ptr<Expr>> synthetic_;
   std::map<std::pair<int, int>, int> selectors_;
+  std::map<std::string, int> local_specialisations_;
 };
 
 }  // namespace tirelc::codegen
