@@ -12,10 +12,12 @@ function(tirel_add_program name main_source)
     list(APPEND sources ${s})
   endforeach()
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.tirel/${name})
+  get_filename_component(module ${main_source} NAME_WE)
   add_custom_command(
     OUTPUT ${output}
     COMMAND $<TARGET_FILE:tirelc> --build-dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.tirel ${main_source} -o ${output}
     DEPENDS tirelc tirel ${sources}
+    DEPFILE ${CMAKE_CURRENT_BINARY_DIR}/${name}.tirel/${module}.d
     COMMENT "tirelc ${name}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${output})

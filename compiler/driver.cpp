@@ -47,7 +47,7 @@ struct Options {
   std::string build_dir = "tirel-build";
   CodegenOptions codegen;
   std::vector<std::string> include_dirs;
-  std::string library_dir = TIRELC_LIBRARY_DIR;
+  std::string library_dir = find_toolchain().interface_dir;
   std::string input;
 };
 
@@ -128,10 +128,24 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
   return true;
 }
 
-// Writes the generated C++ into the build directory and compiles it.
-int write_and_compile(const std::string &cpp, const Options &o, const std::string &module, std::ostream &err) {
+// Writes the generated C++ into the build directory, with a dependency
+// file that names every source the program was compiled from, and compiles it.
+int write_and_compile(const std::string &cpp, const Options &o, const std::string &module,
+                      const std::vector<std::string> &sources, std::ostream &err) {
   mkdir(o.build_dir.c_str(), 0777);
-  std::string path = o.build_dir + "/" + (module.empty() ? "Main" : module) + ".cpp";
+  std::string stem = o.build_dir + "/" + (module.empty() ? "Main" : module);
+  std::string path = stem + ".cpp";
+  {
+    std::ofstream deps(stem + ".d");
+    auto escaped = [](const std::string &p) {
+      std::string out;
+      for (char c : p) out += (c == ' ' || c == '#' || c == '$') ? std::string("\\") + c : std::string(1, c);
+      return out;
+    };
+    deps << escaped(o.output) << ":";
+    for (const std::string &s : sources) deps << " \\\n  " << escaped(s);
+    deps << "\n";
+  }
   {
     std::ofstream file(path);
     file << cpp;
@@ -181,7 +195,9 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
       if (o.emit_cpp) out << cpp.str();
       if (!o.output.empty()) {
         err << diags.format_all();
-        return write_and_compile(cpp.str(), o, main->name, err);
+        std::vector<std::string> sources;
+        for (const LoadedModule *m : modules.in_dependency_order()) sources.push_back(m->path);
+        return write_and_compile(cpp.str(), o, main->name, sources, err);
       }
     }
   }
