@@ -220,16 +220,7 @@ int Program::top_level(const std::string &module, const std::string &name, const
   } else {
     f.declared_strict = f.strict;
   }
-  // The first equation's patterns are matched left to right: the first
-  // one that must be evaluated is evaluated by every call.
-  const Equation &first = decl->equations[0];
-  for (size_t i = 0; i < first.args.size(); ++i) {
-    const Pattern &p = *first.args[i];
-    if (p.kind == PatKind::Var && !p.strict) continue;
-    if (p.kind == PatKind::Wildcard) continue;
-    if (p.kind != PatKind::As) f.strict[i] = true;
-    break;
-  }
+  infer_strictness(*this, *decl, 0, f.strict);
   if (classes.empty() && f.arity <= 32) {
     f.exported = module == main_.name || !name.empty();
     f.export_name = name;

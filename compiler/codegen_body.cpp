@@ -378,13 +378,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       f.arity = int(captured.size()) + n;
       if (f.arity > 32) unsupported(d->loc, "a local function over more than 32 variables");
       f.strict.assign(size_t(f.arity), false);
-      const Equation &first = d->equations[0];
-      for (size_t i = 0; i < first.args.size(); ++i) {
-        const Pattern &p = *first.args[i];
-        if ((p.kind == PatKind::Var && !p.strict) || p.kind == PatKind::Wildcard) continue;
-        if (p.kind != PatKind::As) f.strict[captured.size() + i] = true;
-        break;
-      }
+      infer_strictness(program_, *d, captured.size(), f.strict);
       f.needed = false;
       indices.push_back(program_.add(std::move(f)));
     }

@@ -87,6 +87,10 @@ struct Fn {
 
 class Program;
 
+// Marks the arguments from `offset` on that every call of the function of
+// equations decl evaluates (codegen_strictness.cpp).
+void infer_strictness(const Program &p, const Decl &decl, size_t offset, std::vector<bool> &strict);
+
 // Emits the frame entry of one function.  The frame's depth is known at
 // every point: slot i is argument or local i; values are computed into A0.
 class BodyEmitter {

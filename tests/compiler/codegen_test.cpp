@@ -30,7 +30,14 @@ const char program[] =
     "  | n < 2 = 1\n"
     "  | otherwise = nfib (n - 1) + nfib (n - 2) + 1\n"
     "\n"
-    "main = nfib 10\n";
+    "count :: Int -> Int\n"
+    "count n = if n == 0 then 0 else 1 + count (n - 1)\n"
+    "\n"
+    "loop :: Int -> Int -> Int\n"
+    "loop 0 a = a\n"
+    "loop n a = loop (n - 1) (a + 1)\n"
+    "\n"
+    "main = nfib 10 + count 5 + loop 3 0\n";
 
 TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
   testing::SourceTree tree;
@@ -42,8 +49,10 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
   } cases[] = {
       {{}, {"tirel_main(67108864, 0, 1048576,", "#line 5 \"" + path + "\"", "extern \"C\" void e__Prog__snfib()",
             "uint32_t e__Prog__dnfib, e__Prog__nnfib;", "extern \"C\" void e__Prog__eanfib()",
-            "[[clang::musttail]] return sf_f_nfib();"},
-       {}},
+            "[[clang::musttail]] return sf_f_loop();"},
+       // count's n is evaluated by the condition of every call: the recursive
+       // call computes n - 1 at once instead of building a closure of `-`
+       {"make_closure(e__StdInt__n_S_Ai"}},
       {{"--heap", "2m", "--stack", "512k"}, {"tirel_main(2097152, 0, 524288,"}, {}},
       {{"--no-line-directives"}, {"e__Prog__snfib"}, {"#line"}},
   };
