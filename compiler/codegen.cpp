@@ -100,14 +100,16 @@ void Program::load_library() {
         f.module = m->name;
         f.export_name = d->export_name;
         arity_of(d->type.get(), f.arity, f.strict);
-        f.has_context = !d->context.empty();
+        for (const Constraint &c : d->context) f.context.push_back(c.class_name);
+        std::sort(f.context.begin(), f.context.end());
         for (const std::string &n : d->names) library_[m->name + "." + n] = f;
       } else if (d->kind == DeclKind::Instance && !d->export_name.empty()) {
         LibraryFn f;
         f.module = m->name;
         f.export_name = d->export_name;
         arity_of(d->member_type ? d->member_type.get() : nullptr, f.arity, f.strict);
-        f.has_context = !d->context.empty();
+        for (const Constraint &c : d->context) f.context.push_back(c.class_name);
+        std::sort(f.context.begin(), f.context.end());
         library_[m->name + ".+" + d->export_name] = f;
       }
     }
@@ -153,6 +155,17 @@ int Program::specialise_local(int fn, const std::string &name, const Loc &loc, c
   fns_[size_t(index)].local_fns[name].fn = index;
   local_specialisations_[key] = index;
   return index;
+}
+
+const InstanceRef *Program::inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const {
+  auto it = instances_at_.find(loc_key(loc));
+  if (it == instances_at_.end()) return nullptr;
+  bool after = false;
+  for (const auto &[c, inst] : it->second) {
+    if (after && c == cls) return &inst;
+    if (&inst == &outer) after = true;
+  }
+  return nullptr;
 }
 
 const std::string &Program::file_path(uint32_t file) const { return diags_.file(file).path; }

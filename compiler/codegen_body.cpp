@@ -536,9 +536,14 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
       inst = &b->second;
     }
     if (const LibraryFn *lib = program_.library_instance(inst->module, inst->export_name)) {
-      if (lib->has_context) unsupported(e.loc, "the library instance " + inst->export_name + " (it takes a dictionary)");
       h.kind = HeadKind::Library;
       h.library = *lib;
+      h.at = e.loc;
+      for (const std::string &c : lib->context) {
+        const InstanceRef *inner = program_.inner_instance_at(e.loc, *inst, c);
+        if (!inner) unsupported(e.loc, "the library instance " + inst->export_name + " through a dictionary");
+        h.dictionaries.push_back(inner);
+      }
       h.arity = lib->arity;
       h.strict = lib->strict;
       static const char *const int_ops[] = {"++i", "-+i", "*+i", "==+i", "<+i", "~+i", "==+c", "<+c", "==+b"};
@@ -553,9 +558,18 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     return h;
   }
   if (const LibraryFn *lib = program_.library(module, name)) {
-    if (lib->has_context) unsupported(e.loc, "the library function `" + name + "` (it takes a dictionary)");
     h.kind = HeadKind::Library;
     h.library = *lib;
+    h.at = e.loc;
+    for (const std::string &c : lib->context) {
+      const InstanceRef *inst = program_.instance_at(e.loc, c);
+      if (!inst) {
+        auto b = self_.classes.find(c);
+        if (b == self_.classes.end()) unsupported(e.loc, "the library function `" + name + "` through a dictionary");
+        inst = &b->second;
+      }
+      h.dictionaries.push_back(inst);
+    }
     h.arity = lib->arity;
     h.strict = lib->strict;
     if (module == "StdBool" && (name == "not" || name == "&&" || name == "||")) h.primitive = name;
@@ -586,6 +600,38 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
 
 void BodyEmitter::string_literal(const std::string &text) {
   line("A0 = make_string_box(" + program_.static_string(text) + ");");
+}
+
+// Pushes the dictionary of one class: the member's instance as a partial
+// application (holding the dictionaries of its own context), or a closure
+// of a member without arguments.
+void BodyEmitter::push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth) {
+  if (depth > 32) unsupported(at, "a dictionary nested this deep");
+  if (const LibraryFn *lib = program_.library_instance(inst.module, inst.export_name)) {
+    std::string desc = export_symbol(lib->module, "d", lib->export_name);
+    if (lib->arity == 0 && lib->context.empty()) {
+      line("A0 = make_closure(" + export_symbol(lib->module, "n", lib->export_name) + ", {});");
+    } else if (lib->context.empty()) {
+      line("A0 = static_node(" + desc + ");");
+    } else {
+      int d0 = depth_;
+      for (const std::string &c : lib->context) {
+        const InstanceRef *inner = program_.inner_instance_at(at, inst, c);
+        if (!inner) unsupported(at, "the dictionary of " + inst.export_name);
+        push_dictionary(*inner, at, depth + 1);
+      }
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      line("A0 = make_constructor(" + desc + ", {" + list + "});");
+      cut(d0);
+    }
+  } else {
+    Fn f = program_.fn(program_.instance_member(inst, at));
+    if (f.arity == 0) line("A0 = make_closure(" + node_of(f) + ", {});");
+    else line("A0 = static_node(" + descriptor_of(f) + ");");
+  }
+  line("push_a(A0);");
+  ++depth_;
 }
 
 // Pushes the first `count` arguments of a call: strict ones evaluated.
@@ -692,6 +738,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       std::string node = export_symbol(lib.module, "n", lib.export_name);
       std::string desc = export_symbol(lib.module, "d", lib.export_name);
       size_t taken = std::min(args.size(), size_t(lib.arity));
+      for (const InstanceRef *inst : h.dictionaries) push_dictionary(*inst, h.at, 0);
       for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);

@@ -38,7 +38,7 @@ struct LibraryFn {
   std::string module, export_name;
   int arity = 0;
   std::vector<bool> strict;
-  bool has_context = false;
+  std::vector<std::string> context;  // its classes in canonical order: a dictionary each, first
 };
 
 // A local function in scope: the program function it was lifted to, and
@@ -125,12 +125,15 @@ class BodyEmitter {
     LibraryFn library;         // Library
     LocalFn local;             // Local
     std::string primitive;     // Primitive: the operation
+    std::vector<const InstanceRef *> dictionaries;  // Library: the instance of each class of its context
+    Loc at;
     int arity = 0;
     std::vector<bool> strict;
   };
   Head head_of(const Expr &head);
   bool is_local_value(const Expr &e) const;
   void call(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail, const Expr &at);
+  void push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth);
   void push_arguments(const Head &h, const std::vector<const Expr *> &args, size_t count);
   void apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail);
   bool primitive(const Head &h, const std::vector<const Expr *> &args, bool tail);
@@ -206,6 +209,9 @@ class Program {
   const LibraryFn *library(const std::string &module, const std::string &name) const;
   const LibraryFn *library_instance(const std::string &module, const std::string &export_name) const;
   const InstanceRef *instance_at(const Loc &loc, const std::string &cls) const;
+  // The instance of cls that the instance `outer` used at loc needs for its
+  // own context (the uses it resolved are recorded after it).
+  const InstanceRef *inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const;
   // A local function specialised to the instances its use at loc resolved.
   int specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer);
   int range_fn();
