@@ -221,6 +221,7 @@ int Program::top_level(const std::string &module, const std::string &name, const
   f.module = module;
   f.decl = decl;
   f.arity = int(decl->equations[0].args.size());
+  if (f.arity > 32) throw Unsupported{decl->loc, "a function of more than 32 arguments"};
   f.strict.assign(size_t(f.arity), false);
   f.classes = classes;
   f.caf = f.arity == 0;
@@ -234,8 +235,9 @@ int Program::top_level(const std::string &module, const std::string &name, const
     f.declared_strict = f.strict;
   }
   infer_strictness(*this, *decl, 0, f.strict);
-  if (classes.empty() && f.arity <= 32) {
-    f.exported = module == main_.name || !name.empty();
+  // A specialisation is the module's own; the function itself is exported.
+  if (classes.empty()) {
+    f.exported = true;
     f.export_name = name;
     auto t = types_.top_types.find(module + "." + name);
     if (t != types_.top_types.end()) f.type = t->second;
