@@ -1,5 +1,9 @@
 #include "compiler/driver.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -8,6 +12,8 @@
 #include "compiler/infer.h"
 #include "compiler/modules.h"
 #include "compiler/rename.h"
+#include "compiler/build_program.h"
+#include "compiler/codegen.h"
 #include "compiler/coverage.h"
 #include "compiler/uniqueness.h"
 
@@ -16,7 +22,12 @@ namespace tirelc {
 namespace {
 
 const char usage[] =
-    "usage: tirelc --check [options] file.tl\n"
+    "usage: tirelc [options] file.tl -o program | --emit-cpp file.tl | --check file.tl\n"
+    "  -o program               compile and link the program\n"
+    "  --emit-cpp               print the generated C++\n"
+    "  --heap size, --stack size  the defaults the program runs with (64m, 1m)\n"
+    "  --build-dir dir          where the generated C++ goes (default tirel-build)\n"
+    "  --no-line-directives     no #line directives back to the source\n"
     "  --check                  parse and check the module, print the errors\n"
     "  --dump-ast               print the syntax tree after renaming\n"
     "  --dump-types             print the inferred type of each top-level function\n"
@@ -31,8 +42,12 @@ struct Options {
   bool dump_types = false;
   bool dump_instances = false;
   bool implicit_imports = true;
+  bool emit_cpp = false;
+  std::string output;
+  std::string build_dir = "tirel-build";
+  CodegenOptions codegen;
   std::vector<std::string> include_dirs;
-  std::string library_dir = TIRELC_LIBRARY_DIR;
+  std::string library_dir = find_toolchain().interface_dir;
   std::string input;
 };
 
@@ -59,6 +74,25 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     else if (a == "--dump-types") o.dump_types = true;
     else if (a == "--dump-instances") o.dump_instances = true;
     else if (a == "--no-implicit-imports") o.implicit_imports = false;
+    else if (a == "--emit-cpp") o.emit_cpp = true;
+    else if (a == "--no-line-directives") o.codegen.line_directives = false;
+    else if (a == "-o" || a == "--heap" || a == "--stack" || a == "--build-dir") {
+      if (i + 1 == args.size()) {
+        err << "tirelc: " << a << " needs a value\n";
+        return false;
+      }
+      const std::string &v = args[++i];
+      if (a == "-o") o.output = v;
+      else if (a == "--build-dir") o.build_dir = v;
+      else {
+        long long size = parse_size(v);
+        if (size < 0 || size > INT32_MAX) {
+          err << "tirelc: " << a << " " << v << ": not a size (like 64m, 512k or 1g)\n";
+          return false;
+        }
+        (a == "--heap" ? o.codegen.heap : o.codegen.stack) = v;
+      }
+    }
     else if (a == "--library-dir") {
       if (i + 1 == args.size()) {
         err << "tirelc: --library-dir needs a directory\n";
@@ -87,11 +121,40 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     err << "tirelc: no source file\n" << usage;
     return false;
   }
-  if (!o.check && !o.dump_ast && !o.dump_types && !o.dump_instances) {
-    err << "tirelc: this version checks programs only: use --check\n";
+  if (!o.check && !o.dump_ast && !o.dump_types && !o.dump_instances && !o.emit_cpp && o.output.empty()) {
+    err << "tirelc: nothing to do: give -o program, --emit-cpp or --check\n";
     return false;
   }
   return true;
+}
+
+// Writes the generated C++ into the build directory, with a dependency
+// file that names every source the program was compiled from, and compiles it.
+int write_and_compile(const std::string &cpp, const Options &o, const std::string &module,
+                      const std::vector<std::string> &sources, std::ostream &err) {
+  mkdir(o.build_dir.c_str(), 0777);
+  std::string stem = o.build_dir + "/" + (module.empty() ? "Main" : module);
+  std::string path = stem + ".cpp";
+  {
+    std::ofstream deps(stem + ".d");
+    auto escaped = [](const std::string &p) {
+      std::string out;
+      for (char c : p) out += (c == ' ' || c == '#' || c == '$') ? std::string("\\") + c : std::string(1, c);
+      return out;
+    };
+    deps << escaped(o.output) << ":";
+    for (const std::string &s : sources) deps << " \\\n  " << escaped(s);
+    deps << "\n";
+  }
+  {
+    std::ofstream file(path);
+    file << cpp;
+    if (!file) {
+      err << "tirelc: cannot write " << path << "\n";
+      return 1;
+    }
+  }
+  return compile_program(path, o.output, find_toolchain(), err);
 }
 
 }  // namespace
@@ -100,6 +163,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   Options o;
   if (!parse_options(args, o, err)) return 1;
   Diagnostics diags;
+  InferenceResult types_of_main;
   ModuleSet modules(diags, {directory_of(o.input), o.include_dirs, o.library_dir}, o.implicit_imports);
   LoadedModule *main = modules.load_main(o.input);
   if (!main) {
@@ -114,7 +178,8 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   // Types are inferred over names that resolved; after an error in an
   // earlier stage the checker would only repeat it.
   if (diags.error_count() == 0) {
-    InferenceResult types = infer_types(modules, *main, diags);
+    types_of_main = infer_types(modules, *main, diags);
+    const InferenceResult &types = types_of_main;
     check_uniqueness(*main, modules, diags);
     check_coverage(*main, modules, diags);
     if (o.dump_types)
@@ -123,6 +188,18 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
       for (const ResolvedInstance &r : types.instances)
         if (r.loc.file == main->file)
           out << r.loc.line << ":" << r.loc.col << " " << r.class_name << " " << r.export_name << "\n";
+  }
+  if (diags.error_count() == 0 && !o.check && (o.emit_cpp || !o.output.empty())) {
+    std::ostringstream cpp;
+    if (generate_program(modules, *main, types_of_main, o.codegen, cpp, diags)) {
+      if (o.emit_cpp) out << cpp.str();
+      if (!o.output.empty()) {
+        err << diags.format_all();
+        std::vector<std::string> sources;
+        for (const LoadedModule *m : modules.in_dependency_order()) sources.push_back(m->path);
+        return write_and_compile(cpp.str(), o, main->name, sources, err);
+      }
+    }
   }
   err << diags.format_all();
   return diags.error_count() ? 1 : 0;

@@ -1,5 +1,8 @@
 #include "compiler/export_names.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tirelc {
 
 static const char *code_of(char c) {
@@ -46,6 +49,34 @@ std::string encode_name(const std::string &name) {
 
 std::string export_symbol(const std::string &module, const std::string &kind, const std::string &name) {
   return "e__" + encode_name(module) + "__" + kind + encode_name(name);
+}
+
+// The name a user instance is exported under: member+T, T the type's
+// name, and its classes for an instance with a context.
+std::string instance_export_name(const Decl &d) {
+  const Type *head = d.type.get();
+  if (head->kind == TypeKind::App) head = head->args[0].get();
+  std::string code;
+  switch (head->kind) {
+    case TypeKind::List: code = "l"; break;
+    case TypeKind::Tuple: code = "t" + std::to_string(head->args.size()); break;
+    case TypeKind::Array: code = head->array_kind == ArrayKind::Lazy ? "a" : head->array_kind == ArrayKind::Strict ? "!" : "#"; break;
+    case TypeKind::Name:
+      code = head->name == "Int" ? "i" : head->name == "Char" ? "c" : head->name == "Bool" ? "b" : head->name == "Real" ? "r"
+           : head->name == "File" ? "f" : head->name == "String" ? "#" : head->name;
+      break;
+    default: code = "?"; break;
+  }
+  std::string name = d.names[0] + "+" + code;
+  if (!d.context.empty()) {
+    std::vector<std::string> classes;
+    for (const Constraint &c : d.context) classes.push_back(c.class_name);
+    std::sort(classes.begin(), classes.end());
+    name += "+<";
+    for (size_t i = 0; i < classes.size(); ++i) name += (i ? ":." : ".") + classes[i];
+    name += ">";
+  }
+  return name;
 }
 
 }  // namespace tirelc

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "compiler/ast.h"
+
 namespace tirelc {
 
 // Letters and digits stand for themselves; every other character becomes
@@ -14,5 +16,9 @@ std::string encode_name(const std::string &name);
 
 // e__<module>__<kind><name>, for kind one of n, ea, s, l, d, r.
 std::string export_symbol(const std::string &module, const std::string &kind, const std::string &name);
+
+// The unencoded name a user instance is exported under: member+T, T the
+// type's name (or code), and its classes for an instance with a context.
+std::string instance_export_name(const Decl &d);
 
 }  // namespace tirelc

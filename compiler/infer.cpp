@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "compiler/export_names.h"
 #include "compiler/rename.h"
 #include "compiler/types.h"
 
@@ -34,6 +35,7 @@ struct Instance {
   std::string cls;
   Scheme head;                // context => head type (for an array member: its member type)
   std::string export_name;
+  std::string module;         // the module that declares it
 };
 
 std::string class_display(const std::string &cls) {
@@ -278,6 +280,11 @@ class Inference {
     for (const DeclPtr &d : m.ast.decls)
       if (d->kind == DeclKind::Instance) instance_members(*d);
     report_ambiguous(mark);
+    for (Decl *d : bindings)
+      for (const std::string &name : d->names) {
+        auto it = globals_.find(m.name + "." + name);
+        if (it != globals_.end()) result_.top_types[m.name + "." + name] = it->second.type;
+      }
     if (is_main)
       for (Decl *d : bindings) {
         if (d->kind != DeclKind::Function) continue;
@@ -330,34 +337,6 @@ class Inference {
     }
   }
 
-  // The name a user instance is exported under: member+T, T the type's
-  // name, and its classes for an instance with a context.
-  static std::string instance_export_name(const Decl &d) {
-    const Type *head = d.type.get();
-    if (head->kind == TypeKind::App) head = head->args[0].get();
-    std::string code;
-    switch (head->kind) {
-      case TypeKind::List: code = "l"; break;
-      case TypeKind::Tuple: code = "t" + std::to_string(head->args.size()); break;
-      case TypeKind::Array: code = head->array_kind == ArrayKind::Lazy ? "a" : head->array_kind == ArrayKind::Strict ? "!" : "#"; break;
-      case TypeKind::Name:
-        code = head->name == "Int" ? "i" : head->name == "Char" ? "c" : head->name == "Bool" ? "b" : head->name == "Real" ? "r"
-             : head->name == "File" ? "f" : head->name == "String" ? "#" : head->name;
-        break;
-      default: code = "?"; break;
-    }
-    std::string name = d.names[0] + "+" + code;
-    if (!d.context.empty()) {
-      std::vector<std::string> classes;
-      for (const Constraint &c : d.context) classes.push_back(c.class_name);
-      std::sort(classes.begin(), classes.end());
-      name += "+<";
-      for (size_t i = 0; i < classes.size(); ++i) name += (i ? ":." : ".") + classes[i];
-      name += ">";
-    }
-    return name;
-  }
-
   void instance_decl(const Decl &d, LoadedModule &m) {
     Instance inst;
     inst.cls = d.names[0];
@@ -374,6 +353,7 @@ class Inference {
     }
     for (auto &[n, v] : vars) inst.head.vars.push_back(v);
     inst.export_name = m.ast.interface ? d.export_name : instance_export_name(d);
+    inst.module = m.name;
     // The library may give an instance for every type beside ones for
     // particular types (defaultArrayvalue+d); a module may not overlap.
     for (const Instance &other : instances_) {
@@ -655,7 +635,7 @@ class Inference {
     if (unify(head, t, &trail)) {
       for (size_t i = mark; i < pending_.size(); ++i) work.push_back(pending_[i]);
       pending_.resize(mark);
-      result_.instances.push_back({p.loc, p.cls, inst.export_name});
+      result_.instances.push_back({p.loc, p.cls, inst.export_name, inst.module});
       return true;
     }
     undo(trail);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compiler/modules.h"
+#include "compiler/types.h"
 
 namespace tirelc {
 
@@ -23,11 +24,13 @@ struct ResolvedInstance {
   Loc loc;
   std::string class_name;
   std::string export_name;  // "==+i", or member+T for a user type T
+  std::string module;       // the module that declares the instance
 };
 
 struct InferenceResult {
   std::vector<InferredBinding> bindings;     // the main module's top-level bindings, in order
   std::vector<ResolvedInstance> instances;   // every instance a class use resolved to
+  std::map<std::string, Ty> top_types;       // "Module.name": the type of each top-level binding
 };
 
 // Infers the types of every loaded module in dependency order (interfaces

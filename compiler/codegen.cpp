@@ -1,0 +1,586 @@
+// The program as a whole: which functions are emitted (every top-level
+// function reachable from `main`, each specialisation of a function with
+// a context, and what bodies lift out of themselves), their descriptors
+// and entries, the static data, and the start rule with `main`.
+#include "compiler/codegen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "compiler/codegen_internal.h"
+#include "compiler/export_names.h"
+
+namespace tirelc {
+
+long long parse_size(const std::string &text) {
+  if (text.empty()) return -1;
+  size_t i = 0;
+  long long v = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    v = v * 10 + (text[i] - '0');
+    if (v > (1LL << 40)) return -1;
+    ++i;
+  }
+  if (i == 0) return -1;
+  if (i + 1 == text.size()) {
+    char unit = char(std::tolower(static_cast<unsigned char>(text[i])));
+    if (unit == 'k') v <<= 10;
+    else if (unit == 'm') v <<= 20;
+    else if (unit == 'g') v <<= 30;
+    else return -1;
+  } else if (i != text.size()) {
+    return -1;
+  }
+  return v;
+}
+
+namespace codegen {
+
+namespace {
+
+std::string loc_key(const Loc &l) {
+  return std::to_string(l.file) + ":" + std::to_string(l.line) + ":" + std::to_string(l.col);
+}
+
+// The argument count and `!` marks of a declared type.
+void arity_of(const Type *t, int &arity, std::vector<bool> &strict) {
+  arity = 0;
+  strict.clear();
+  while (t && t->kind == TypeKind::Fun) {
+    strict.push_back(t->args[0]->strict);
+    ++arity;
+    t = t->args[1].get();
+  }
+}
+
+// A C++ identifier stem for a source name.
+std::string identifier(const std::string &name) {
+  std::string e = encode_name(name);
+  return e.empty() ? "x" : e;
+}
+
+// The kind an argument or result of an exported strict entry has, by the
+// module helpers' types.
+std::string entry_kind(const Ty &t0, bool strict) {
+  Ty t = prune(t0);
+  if (strict && !t->is_var) {
+    if (t->con == "Int") return "int32_t";
+    if (t->con == "Char") return "unsigned char";
+    if (t->con == "Bool") return "bool";
+    if (t->con == "Real") return "double";
+  }
+  return strict ? "Node" : "Lazy";
+}
+
+}  // namespace
+
+Program::Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &types, const CodegenOptions &options,
+                 Diagnostics &diags)
+    : modules_(modules), main_(main), types_(types), options_(options), diags_(diags) {
+  for (const ResolvedInstance &r : types.instances)
+    instances_at_[loc_key(r.loc)].push_back({r.class_name, {r.export_name, r.module}});
+  // the built-in constructors
+  cons_.push_back({"False", "BOOL", 0, {}, -1});
+  cons_.push_back({"True", "BOOL", 0, {}, -1});
+  cons_.push_back({"[]", "_Nil", 0, {}, -1});
+  cons_.push_back({":", "_Cons", 2, {false, false}, -1});
+  con_index_["_system.False"] = 0;
+  con_index_["_system.True"] = 1;
+  con_index_["_system.[]"] = 2;
+  con_index_["_system.:"] = 3;
+  load_library();
+}
+
+void Program::load_library() {
+  for (LoadedModule *m : modules_.in_dependency_order()) {
+    if (!m->ast.interface) continue;
+    for (const DeclPtr &d : m->ast.decls) {
+      if (d->kind == DeclKind::Signature && !d->export_name.empty()) {
+        LibraryFn f;
+        f.module = m->name;
+        f.export_name = d->export_name;
+        arity_of(d->type.get(), f.arity, f.strict);
+        for (const Constraint &c : d->context) f.context.push_back(c.class_name);
+        std::sort(f.context.begin(), f.context.end());
+        for (const std::string &n : d->names) library_[m->name + "." + n] = f;
+      } else if (d->kind == DeclKind::Instance && !d->export_name.empty()) {
+        LibraryFn f;
+        f.module = m->name;
+        f.export_name = d->export_name;
+        arity_of(d->member_type ? d->member_type.get() : nullptr, f.arity, f.strict);
+        for (const Constraint &c : d->context) f.context.push_back(c.class_name);
+        std::sort(f.context.begin(), f.context.end());
+        library_[m->name + ".+" + d->export_name] = f;
+      }
+    }
+  }
+}
+
+const LibraryFn *Program::library(const std::string &module, const std::string &name) const {
+  auto it = library_.find(module + "." + name);
+  return it == library_.end() ? nullptr : &it->second;
+}
+
+const LibraryFn *Program::library_instance(const std::string &module, const std::string &export_name) const {
+  return library(module, "+" + export_name);
+}
+
+const InstanceRef *Program::instance_at(const Loc &loc, const std::string &cls) const {
+  auto it = instances_at_.find(loc_key(loc));
+  if (it == instances_at_.end()) return nullptr;
+  for (const auto &[c, inst] : it->second)
+    if (c == cls) return &inst;
+  return nullptr;
+}
+
+int Program::specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer) {
+  auto it = instances_at_.find(loc_key(loc));
+  if (it == instances_at_.end()) {
+    fns_[size_t(fn)].needed = true;
+    return fn;
+  }
+  ClassBindings classes = outer;
+  for (const auto &[c, inst] : it->second)
+    if (!classes.count(c) || classes[c].export_name != inst.export_name) classes[c] = inst;
+  std::string key = std::to_string(fn);
+  for (const auto &[c, inst] : classes) key += "|" + c + "=" + inst.module + "." + inst.export_name;
+  auto done = local_specialisations_.find(key);
+  if (done != local_specialisations_.end()) return done->second;
+  Fn copy = fns_[size_t(fn)];
+  copy.cname = new_name(copy.cname + "_s");
+  copy.classes = classes;
+  copy.needed = true;
+  copy.emitted = false;
+  int index = add(std::move(copy));
+  fns_[size_t(index)].local_fns[name].fn = index;
+  local_specialisations_[key] = index;
+  return index;
+}
+
+const InstanceRef *Program::inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const {
+  auto it = instances_at_.find(loc_key(loc));
+  if (it == instances_at_.end()) return nullptr;
+  bool after = false;
+  for (const auto &[c, inst] : it->second) {
+    if (after && c == cls) return &inst;
+    if (&inst == &outer) after = true;
+  }
+  return nullptr;
+}
+
+const std::string &Program::file_path(uint32_t file) const { return diags_.file(file).path; }
+
+std::string Program::new_name(const std::string &stem) {
+  std::string name = stem.size() > 40 ? stem.substr(0, 40) : stem;
+  std::string candidate = name;
+  for (int i = 2; names_.count(candidate); ++i) candidate = name + "_" + std::to_string(i);
+  names_.insert(candidate);
+  return candidate;
+}
+
+int Program::add(Fn fn) {
+  fns_.push_back(std::move(fn));
+  return int(fns_.size() - 1);
+}
+
+const Decl *Program::signature_of(const std::string &module, const std::string &name) const {
+  LoadedModule *m = modules_.find(module);
+  if (!m) return nullptr;
+  for (const DeclPtr &d : m->ast.decls)
+    if (d->kind == DeclKind::Signature && std::find(d->names.begin(), d->names.end(), name) != d->names.end())
+      return d.get();
+  return nullptr;
+}
+
+const std::vector<std::string> *Program::context_of(const std::string &module, const std::string &name) const {
+  static thread_local std::vector<std::string> classes;
+  const Decl *sig = signature_of(module, name);
+  if (!sig || sig->context.empty()) return nullptr;
+  classes.clear();
+  for (const Constraint &c : sig->context) classes.push_back(c.class_name);
+  std::sort(classes.begin(), classes.end());
+  return &classes;
+}
+
+// A top-level function of a source module, specialised to the instances
+// of its context (if it has one).
+int Program::top_level(const std::string &module, const std::string &name, const ClassBindings &classes, Loc at) {
+  std::string key = module + "." + name;
+  for (const auto &[c, inst] : classes) key += "|" + c + "=" + inst.module + "." + inst.export_name;
+  auto it = fn_index_.find(key);
+  if (it != fn_index_.end()) return it->second;
+  LoadedModule *m = modules_.find(module);
+  const Decl *decl = nullptr;
+  if (m)
+    for (const DeclPtr &d : m->ast.decls)
+      if (d->kind == DeclKind::Function && d->names[0] == name) decl = d.get();
+  if (!decl) throw Unsupported{at, "`" + name + "` of module " + module + " (a top-level pattern binding)"};
+  Fn f;
+  f.cname = new_name("f_" + identifier(name));
+  f.rule = name;
+  f.module = module;
+  f.decl = decl;
+  f.arity = int(decl->equations[0].args.size());
+  if (f.arity > 32) throw Unsupported{decl->loc, "a function of more than 32 arguments"};
+  f.strict.assign(size_t(f.arity), false);
+  f.classes = classes;
+  f.caf = f.arity == 0;
+  if (const Decl *sig = signature_of(module, name)) {
+    int n;
+    std::vector<bool> marks;
+    arity_of(sig->type.get(), n, marks);
+    for (int i = 0; i < f.arity && i < n; ++i) f.strict[size_t(i)] = marks[size_t(i)];
+    f.declared_strict = f.strict;
+  } else {
+    f.declared_strict = f.strict;
+  }
+  infer_strictness(*this, *decl, 0, f.strict);
+  // A specialisation is the module's own; the function itself is exported.
+  if (classes.empty()) {
+    f.exported = true;
+    f.export_name = name;
+    auto t = types_.top_types.find(module + "." + name);
+    if (t != types_.top_types.end()) f.type = t->second;
+  }
+  int index = add(std::move(f));
+  fn_index_[key] = index;
+  return index;
+}
+
+// The member function of an instance that a source module declares.
+int Program::instance_member(const InstanceRef &inst, Loc at) {
+  std::string key = inst.module + ".+" + inst.export_name;
+  auto it = fn_index_.find(key);
+  if (it != fn_index_.end()) return it->second;
+  LoadedModule *m = modules_.find(inst.module);
+  const Decl *member = nullptr;
+  const Decl *instance = nullptr;
+  if (m)
+    for (const DeclPtr &d : m->ast.decls)
+      if (d->kind == DeclKind::Instance && instance_export_name(*d) == inst.export_name && !d->members.empty()) {
+        member = d->members[0].get();
+        instance = d.get();
+      }
+  if (!member) throw Unsupported{at, "the instance " + inst.export_name + " of module " + inst.module};
+  if (!instance->context.empty()) throw Unsupported{at, "the instance " + inst.export_name + " with a context"};
+  Fn f;
+  f.cname = new_name("i_" + identifier(inst.export_name));
+  f.rule = inst.export_name;
+  f.module = inst.module;
+  f.decl = member;
+  f.arity = int(member->equations[0].args.size());
+  f.strict.assign(size_t(f.arity), false);
+  f.caf = f.arity == 0;
+  f.declared_strict = f.strict;
+  f.exported = true;
+  f.export_name = inst.export_name;
+  int index = add(std::move(f));
+  fn_index_[key] = index;
+  return index;
+}
+
+int Program::constructor(const std::string &module, const std::string &name, Loc at) {
+  auto it = con_index_.find(module + "." + name);
+  if (it != con_index_.end()) return it->second;
+  LoadedModule *m = modules_.find(module);
+  const Constructor *c = nullptr;
+  if (m)
+    for (const DeclPtr &d : m->ast.decls)
+      if (d->kind == DeclKind::Data)
+        for (const Constructor &k : d->constructors)
+          if (k.name == name) {
+            c = &k;
+            if (d->is_record) throw Unsupported{at, "records"};
+          }
+  if (!c) throw Unsupported{at, "the constructor " + name};
+  ConInfo info;
+  info.name = name;
+  info.descriptor = new_name("c_" + identifier(name));
+  info.arity = int(c->fields.size());
+  bool any_strict = false;
+  for (const Field &f : c->fields) {
+    info.strict.push_back(f.type->strict);
+    any_strict = any_strict || f.type->strict;
+  }
+  cons_.push_back(info);
+  int index = int(cons_.size() - 1);
+  con_index_[module + "." + name] = index;
+  if (any_strict) {
+    Fn b;
+    b.cname = new_name("b_" + identifier(name));
+    b.rule = name;
+    b.module = module;
+    b.body = BodyKind::Builder;
+    b.con = index;
+    b.arity = info.arity;
+    b.strict = info.strict;
+    cons_[size_t(index)].builder = add(std::move(b));
+  }
+  return index;
+}
+
+int Program::range_fn() {
+  if (range_ >= 0) return range_;
+  Fn f;
+  f.cname = new_name("range");
+  f.rule = "range";
+  f.module = main_.name;
+  f.body = BodyKind::Range;
+  f.arity = 4;  // from, step, to, whether there is a `to`
+  f.strict = {true, true, true, true};
+  range_ = add(std::move(f));
+  return range_;
+}
+
+int Program::selector_fn(int component, int size) {
+  auto it = selectors_.find({component, size});
+  if (it != selectors_.end()) return it->second;
+  Fn f;
+  f.cname = new_name("select_" + std::to_string(component) + "_of_" + std::to_string(size));
+  f.rule = "selector";
+  f.module = main_.name;
+  f.body = BodyKind::Selector;
+  f.arity = 1;
+  f.strict = {true};
+  f.selector = component;
+  f.tuple_size = size;
+  int index = add(std::move(f));
+  selectors_[{component, size}] = index;
+  return index;
+}
+
+std::string Program::static_string(const std::string &text) {
+  auto it = strings_.find(text);
+  if (it != strings_.end()) return it->second;
+  std::string v = new_name("s_" + std::to_string(strings_.size()));
+  strings_[text] = v;
+  return v;
+}
+
+Expr *Program::synthetic_var(const std::string &name, Loc loc) {
+  auto e = std::make_unique<Expr>();
+  e->kind = ExprKind::Var;
+  e->loc = loc;
+  e->name = name;
+  e->ref = Ref::Local;
+  synthetic_.push_back(std::move(e));
+  return synthetic_.back().get();
+}
+
+std::string Program::name_record(const std::string &text) {
+  auto it = records_.find(text);
+  if (it != records_.end()) return it->second;
+  std::string v = new_name("r_" + identifier(text));
+  records_[text] = v;
+  return v;
+}
+
+namespace {
+
+// A C++ string literal.
+std::string quoted(const std::string &text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') out += '\\', out += char(c);
+    else if (c >= 32 && c < 127 && c != '?') out += char(c);
+    else {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\%03o", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+std::string descriptor_var(const Fn &f) {
+  return f.exported ? export_symbol(f.module, "d", f.export_name) : "d_" + f.cname;
+}
+std::string node_var(const Fn &f) { return f.exported ? export_symbol(f.module, "n", f.export_name) : "n_" + f.cname; }
+
+std::string strict_list(const Fn &f) {
+  std::string s = "{";
+  bool first = true;
+  for (int i = 0; i < f.arity; ++i)
+    if (f.strict[size_t(i)]) {
+      s += (first ? "" : ", ") + std::to_string(i);
+      first = false;
+    }
+  return s + "}";
+}
+
+}  // namespace
+
+// The machine's entries of a function over its frame entry sf_.
+void Program::emit_entries(std::ostream &out, int i) {
+  const Fn &f = fns_[size_t(i)];
+  const std::string n = std::to_string(f.arity);
+  const std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+  out << (f.exported ? "extern \"C\" void " : "static void ") << ea << "() {\n"
+      << "  frame_from_eval_args(" << n << ");\n"
+      << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
+      << "  sf_" << f.cname << "();\n"
+      << "  addr_t root = pop_a();\n"
+      << "  fill_value(root, A0);\n"
+      << "  A0 = root;\n}\n";
+  if (f.arity > 0) {
+    out << "static void l_" << f.cname << "() {\n"
+        << "  frame_from_partial(" << n << ");\n"
+        << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
+        << "  sf_" << f.cname << "();\n}\n";
+  }
+  if (f.exported) emit_strict_export(out, f);
+}
+
+// The exported strict entry: arguments and result by the register rule of
+// the module helpers, strict basic values unboxed (the `!` marks only).
+void Program::emit_strict_export(std::ostream &out, const Fn &f) {
+  std::vector<std::string> kinds;
+  Ty t = f.type;
+  std::string result = "Node";
+  for (int a = 0; a < f.arity; ++a) {
+    Ty p = t ? prune(t) : nullptr;
+    bool known = p && !p->is_var && p->con == fun_con;
+    kinds.push_back(known ? entry_kind(p->args[0], f.declared_strict[size_t(a)])
+                          : (f.declared_strict[size_t(a)] ? "Node" : "Lazy"));
+    t = known ? p->args[1] : nullptr;
+  }
+  if (t) result = entry_kind(t, true);
+  std::string sig = result + "(";
+  for (size_t a = 0; a < kinds.size(); ++a) sig += (a ? ", " : "") + kinds[a];
+  sig += ")";
+  out << "extern \"C\" void " << export_symbol(f.module, "s", f.export_name) << "() {\n"
+      << "  using Sig = Signature<" << sig << ">;\n"
+      << "  uint64_t v[" << std::max(f.arity, 1) << "];\n";
+  if (f.arity > 0) out << "  take_arguments<Sig>(v);\n";
+  for (int a = 0; a < f.arity; ++a) {
+    const std::string &k = kinds[size_t(a)];
+    if (k == "Node" || k == "Lazy") out << "  push_a(addr_t(v[" << a << "]));\n";
+    else out << "  push_a(make_int(0));\n";
+  }
+  for (int a = 0; a < f.arity; ++a) {
+    const std::string &k = kinds[size_t(a)];
+    std::string depth = std::to_string(f.arity - 1 - a);
+    if (k == "int32_t") out << "  { addr_t b = make_int(int32_t(uint32_t(v[" << a << "]))); a_slot(" << depth << ") = b; }\n";
+    if (k == "unsigned char") out << "  a_slot(" << depth << ") = make_char((unsigned char)(v[" << a << "]));\n";
+    if (k == "bool") out << "  { addr_t b = make_bool(v[" << a << "] != 0); a_slot(" << depth << ") = b; }\n";
+    if (k == "double") out << "  { addr_t b = make_real(std::bit_cast<double>(v[" << a << "])); a_slot(" << depth << ") = b; }\n";
+  }
+  out << "  sf_" << f.cname << "();\n";
+  if (result == "int32_t") out << "  B0 = int_value(A0);\n";
+  if (result == "unsigned char") out << "  B0 = char_value(A0);\n";
+  if (result == "bool") out << "  B0 = bool_value(A0) ? 1 : 0;\n";
+  if (result == "double") out << "  F0 = real_value(A0);\n";
+  out << "}\n";
+}
+
+std::string Program::module_record(const std::string &module) { return name_record(module); }
+
+void Program::emit_function(std::ostream &out, int i) {
+  BodyEmitter body(*this, i);
+  std::string code = body.emit();
+  const Fn &f = fns_[size_t(i)];
+  out << "// " << f.module << "." << f.rule << "\n";
+  out << "static void sf_" << f.cname << "() {\n"
+      << "  check_host_stack();\n"
+      << "  addr_t fp = asp - " << 4 * f.arity << "u;\n"
+      << "  (void)fp;\n"
+      << code << "}\n";
+}
+
+bool Program::generate(std::ostream &out) {
+  std::ostringstream bodies;
+  int main_fn = -1;
+  try {
+    std::string main_name;
+    for (const char *n : {"main", "Start"})
+      if (main_.declared.values.count(n)) {
+        main_name = n;
+        break;
+      }
+    if (main_name.empty()) {
+      diags_.error(main_.ast.loc, "the program has no `main`");
+      return false;
+    }
+    main_fn = top_level(main_.name, main_name, {}, main_.ast.loc);
+    if (fns_[size_t(main_fn)].arity != 0) throw Unsupported{main_.ast.loc, "a `main` with arguments"};
+    // Bodies name further functions as they are emitted; a local function
+    // is emitted only once something names it.
+    for (bool more = true; more;) {
+      more = false;
+      for (size_t i = 0; i < fns_.size(); ++i) {
+        if (!fns_[i].needed || fns_[i].emitted) continue;
+        fns_[i].emitted = true;
+        emit_function(bodies, int(i));
+        emit_entries(bodies, int(i));
+        more = true;
+      }
+    }
+  } catch (const Unsupported &u) {
+    diags_.error(u.loc, "not supported by the code generator yet: " + u.what);
+    return false;
+  }
+
+  out << "// Generated by tirelc from " << main_.path << ".\n"
+      << "#include <bit>\n#include <cstdlib>\n\n#include \"tirel/program.hpp\"\n\n"
+      << "using namespace tirel;\nusing namespace tirel::program;\n\n";
+  // the library's symbols and the exported ones
+  out << "extern \"C\" {\n";
+  for (const Fn &f : fns_)
+    if (f.exported && f.emitted)
+      out << "uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n"
+          << "void " << export_symbol(f.module, "ea", f.export_name) << "();\n"
+          << "void " << export_symbol(f.module, "s", f.export_name) << "();\n";
+  std::set<std::string> library_symbols;
+  for (const auto &[key, lib] : library_) {
+    library_symbols.insert(export_symbol(lib.module, "n", lib.export_name));
+    library_symbols.insert(export_symbol(lib.module, "d", lib.export_name));
+  }
+  for (const std::string &s : library_symbols) out << "extern uint32_t " << s << ";\n";
+  out << "}\n\n";
+  for (const Fn &f : fns_) {
+    if (!f.emitted) continue;
+    out << "static void sf_" << f.cname << "();\n";
+    if (!f.exported) out << "static uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n";
+    if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
+  }
+  for (const ConInfo &c : cons_)
+    if (c.descriptor.rfind("c_", 0) == 0) out << "static uint32_t " << c.descriptor << ";\n";
+  for (const auto &[text, v] : strings_) out << "static addr_t " << v << ";\n";
+  for (const auto &[text, v] : records_) out << "static addr_t " << v << ";\n";
+  out << "\n";
+  out << bodies.str();
+
+  // static data, laid out once before the run: the module name records first
+  out << "\nstatic struct Layout {\n  Layout() {\n";
+  for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
+  for (const ConInfo &c : cons_)
+    if (c.descriptor.rfind("c_", 0) == 0)
+      out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
+  for (const Fn &f : fns_) {
+    if (!f.emitted) continue;
+    std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+    out << "    define_function(" << quoted(f.rule) << ", " << f.arity << ", node_entry<" << f.arity << ", " << ea
+        << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_var(f) << ", "
+        << node_var(f) << ");\n";
+    if (f.caf) out << "    caf_" << f.cname << ".block = define_caf_block(1);\n";
+  }
+  for (const auto &[text, v] : strings_) out << "    " << v << " = define_static_string(std::string_view(" << quoted(text) << ", " << text.size() << "));\n";
+  out << "  }\n} layout;\n\n";
+  const Fn &m = fns_[size_t(main_fn)];
+  out << "static void start() {\n  A0 = caf_node(caf_" << m.cname << ", " << node_var(m) << ");\n  _driver();\n}\n\n";
+  out << "int main(int argc, char **argv) {\n"
+      << "  int status = tirel_main(" << parse_size(options_.heap) << ", 0, " << parse_size(options_.stack)
+      << ", start, argc, argv);\n"
+      << "  return status != 0 || tirel_run_failed() ? 1 : 0;\n}\n";
+  return true;
+}
+
+}  // namespace codegen
+
+bool generate_program(ModuleSet &modules, LoadedModule &main, const InferenceResult &types,
+                      const CodegenOptions &options, std::ostream &out, Diagnostics &diags) {
+  codegen::Program program(modules, main, types, options, diags);
+  return program.generate(out);
+}
+
+}  // namespace tirelc

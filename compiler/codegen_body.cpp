@@ -1,0 +1,1360 @@
+// The body of one function as statements over its frame (see
+// tirel/program.hpp).  Values are computed into A0; every node that must
+// live across an allocation is in a frame slot, so the code is GC-safe by
+// construction: host variables hold only basic values (int32_t, bool) and
+// the frame base, an A stack address.  A call in tail position replaces
+// the frame and continues with [[clang::musttail]].
+#include <algorithm>
+
+#include "compiler/codegen_free.h"
+#include "compiler/codegen_internal.h"
+#include "compiler/export_names.h"
+
+namespace tirelc::codegen {
+
+namespace {
+
+const std::string classes_module_name = "Classes";
+
+std::string descriptor_of(const Fn &f) {
+  return f.exported ? export_symbol(f.module, "d", f.export_name) : "d_" + f.cname;
+}
+std::string node_of(const Fn &f) { return f.exported ? export_symbol(f.module, "n", f.export_name) : "n_" + f.cname; }
+
+bool is_builtin(const std::string &module) { return module == "_system"; }
+
+}  // namespace
+
+BodyEmitter::BodyEmitter(Program &program, int fn) : program_(program), fn_(fn), self_(program.fn(fn)) {}
+
+// ---------------------------------------------------------------- output
+
+void BodyEmitter::line(const std::string &text) {
+  for (int i = 0; i < indent_; ++i) out_ << "  ";
+  out_ << text << "\n";
+}
+
+std::string BodyEmitter::temp(const char *type) {
+  std::string name = "t" + std::to_string(temps_++);
+  line(std::string(type) + " " + name + ";");
+  return name;
+}
+
+std::string BodyEmitter::label() { return "L" + std::to_string(temps_++); }
+
+void BodyEmitter::cut(int depth) {
+  line("cut(fp, " + std::to_string(depth) + ");");
+  depth_ = depth;
+}
+
+void BodyEmitter::at(const Loc &loc) {
+  if (!program_.options().line_directives || loc.line == 0 || loc.line == last_line_) return;
+  last_line_ = loc.line;
+  std::string path = program_.file_path(loc.file);
+  out_ << "#line " << loc.line << " \"";
+  for (char c : path) out_ << (c == '"' || c == '\\' ? "\\" : "") << c;
+  out_ << "\"\n";
+}
+
+void BodyEmitter::unsupported(const Loc &loc, const std::string &what) { throw Unsupported{loc, what}; }
+
+void BodyEmitter::push_slot(int i) {
+  line("push_a(" + slot(i) + ");");
+  ++depth_;
+}
+
+int BodyEmitter::local_slot(const std::string &name, const Loc &loc) {
+  auto it = scope_.slots.find(name);
+  if (it == scope_.slots.end()) unsupported(loc, "a local value `" + name + "` used before its definition");
+  return it->second;
+}
+
+void BodyEmitter::finish(bool tail) {
+  if (!tail) return;
+  line("asp = fp;");
+  line("return;");
+}
+
+// Evaluates frame slot i as the value of the function: the frame goes,
+// and an unevaluated node is entered with a tail call.
+void BodyEmitter::tail_eval_slot(int i) {
+  line("{");
+  line("  addr_t n = " + slot(i) + ";");
+  line("  asp = fp;");
+  line("  A0 = n;");
+  line("  if (in_hnf(n)) return;");
+  line("  check_host_stack();");
+  line("  [[clang::musttail]] return routine_table[word(word(n))]();");
+  line("}");
+}
+
+// ---------------------------------------------------------------- bodies
+
+std::string BodyEmitter::emit() {
+  const Fn &f = self_;
+  depth_ = f.arity;
+  scope_.functions = f.local_fns;
+  for (size_t i = 0; i < f.captured.size(); ++i) scope_.slots[f.captured[i]] = int(i);
+  int first_arg = int(f.captured.size());
+  switch (f.body) {
+    case BodyKind::Equations: {
+      std::vector<const Equation *> eqs;
+      for (const Equation &eq : f.decl->equations) eqs.push_back(&eq);
+      std::vector<int> slots;
+      for (int i = first_arg; i < f.arity; ++i) slots.push_back(i);
+      equations(eqs, slots);
+      break;
+    }
+    case BodyKind::Thunk:
+      strict(*f.expr, true);
+      break;
+    case BodyKind::Lambda: {
+      std::string fail = label();
+      line("{");
+      for (size_t i = 0; i < f.expr->pats.size(); ++i) match(*f.expr->pats[i], first_arg + int(i), fail);
+      strict(*f.expr->args[0], true);
+      line("}");
+      line(fail + ":;");
+      match_error();
+      break;
+    }
+    case BodyKind::Builder: {
+      const ConInfo &c = program_.con(f.con);
+      std::string args;
+      for (int i = 0; i < f.arity; ++i) args += (i ? ", " : "") + aslot(i);
+      line("A0 = make_constructor(" + c.descriptor + ", {" + args + "});");
+      finish(true);
+      break;
+    }
+    case BodyKind::Range: {
+      // from, step, to, limited: Int (or Char) nodes in head normal form
+      line("int32_t from = sword(slot(fp, 0) + 4), step = int_value(slot(fp, 1)), to = sword(slot(fp, 2) + 4);");
+      line("bool is_char = word(slot(fp, 0)) == CHAR + 2;");
+      line("if (int_value(slot(fp, 3)) != 0 && (step >= 0 ? from > to : from < to)) {");
+      line("  A0 = nil_node();");
+      line("  asp = fp;");
+      line("  return;");
+      line("}");
+      line("{ addr_t next = is_char ? make_char((unsigned char)(from + step)) : make_int(from + step); push_a(next); }");
+      line("push_a(slot(fp, 1));");
+      line("push_a(slot(fp, 2));");
+      line("push_a(slot(fp, 3));");
+      line("{ addr_t rest = make_closure(n_" + f.cname + ", {ASlot{3}, ASlot{2}, ASlot{1}, ASlot{0}}); push_a(rest); }");
+      line("{ addr_t head = is_char ? make_char((unsigned char)from) : make_int(from); push_a(head); }");
+      line("A0 = make_cons(ASlot{0}, ASlot{1});");
+      line("asp = fp;");
+      break;
+    }
+    case BodyKind::Selector:
+      line("push_a(constructor_arg(slot(fp, 0), " + std::to_string(f.tuple_size) + ", " +
+           std::to_string(f.selector) + "));");
+      ++depth_;
+      tail_eval_slot(depth_ - 1);
+      break;
+    case BodyKind::Section: {
+      // (op y) x = op x y: x is the last argument, y a captured value or built here
+      Call c;
+      c.head = f.expr;
+      const Expr *x = program_.synthetic_var("\\x", f.expr->loc);
+      scope_.slots["\\x"] = f.arity - 1;
+      c.args = {x, f.expr->args[0].get()};
+      call(head_of(*f.expr), c.args, true, true, *f.expr);
+      break;
+    }
+    case BodyKind::Generator:
+      generator_body(f);
+      break;
+  }
+  return out_.str();
+}
+
+void BodyEmitter::match_error() {
+  std::string rule = program_.name_record(self_.rule);
+  std::string module = program_.name_record(self_.module);
+  line("match_error(" + rule + ", " + module + ");");
+}
+
+// Equations top to bottom, each one's patterns left to right; a pattern
+// or every guard failing falls through to the next equation.
+void BodyEmitter::equations(const std::vector<const Equation *> &eqs, const std::vector<int> &arg_slots) {
+  for (const Equation *eq : eqs) {
+    Scope saved = scope_;
+    int d = depth_;
+    std::string fail = label();
+    at(eq->loc);
+    line("{");
+    ++indent_;
+    for (size_t j = 0; j < eq->args.size(); ++j) match(*eq->args[j], arg_slots[j], fail);
+    rhs(eq->rhs, fail);
+    --indent_;
+    line("}");
+    line(fail + ":;");
+    scope_ = saved;
+    cut(d);
+  }
+  match_error();
+}
+
+// The guarded bodies of a right side, in tail position, over its `where`.
+void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
+  int d0 = depth_;
+  Scope saved = scope_;
+  let(r.where);
+  for (const GuardedExpr &g : r.branches) {
+    if (!g.guard) {
+      at(g.body->loc);
+      strict(*g.body, true);
+      scope_ = saved;
+      depth_ = d0;
+      return;
+    }
+    int d = depth_;
+    std::string next = label();
+    at(g.guard->loc);
+    line("{");
+    ++indent_;
+    std::string c = bool_value(*g.guard);
+    line("if (!(" + c + ")) goto " + next + ";");
+    strict(*g.body, true);
+    --indent_;
+    line("}");
+    line(next + ":;");
+    cut(d);
+  }
+  line("goto " + fail + ";");
+  scope_ = saved;
+  depth_ = d0;
+}
+
+// Matches frame slot s against a pattern, binding its variables to slots.
+void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
+  auto bind = [&](const std::string &name, int i) {
+    scope_.slots[name] = i;
+    scope_.functions.erase(name);
+  };
+  auto fields = [&](const std::vector<const Pattern *> &subs, int arity) {
+    for (size_t i = 0; i < subs.size(); ++i) {
+      if (subs[i]->kind == PatKind::Wildcard && !subs[i]->strict) continue;
+      line("push_a(constructor_arg(" + slot(s) + ", " + std::to_string(arity) + ", " + std::to_string(i + 1) + "));");
+      ++depth_;
+      match(*subs[i], depth_ - 1, fail);
+    }
+  };
+  std::string value = slot(s);
+  switch (p.kind) {
+    case PatKind::Var:
+      if (p.strict) line("eval_slot(fp, " + std::to_string(s) + ");");
+      bind(p.name, s);
+      return;
+    case PatKind::Wildcard:
+      if (p.strict) line("eval_slot(fp, " + std::to_string(s) + ");");
+      return;
+    case PatKind::As:
+      bind(p.name, s);
+      match(*p.args[0], s, fail);
+      return;
+    case PatKind::Lit: {
+      line("eval_slot(fp, " + std::to_string(s) + ");");
+      switch (p.lit.kind) {
+        case LitKind::Int: line("if (int_value(" + value + ") != " + std::to_string(p.lit.int_value) + ") goto " + fail + ";"); break;
+        case LitKind::Char: line("if (char_value(" + value + ") != " + std::to_string(p.lit.int_value) + ") goto " + fail + ";"); break;
+        case LitKind::Real: {
+          char buf[64];
+          snprintf(buf, sizeof buf, "%.17g", p.lit.real_value);
+          line("if (real_value(" + value + ") != " + buf + ") goto " + fail + ";");
+          break;
+        }
+        case LitKind::String:
+          line("if (!strings_equal(string_of(" + value + "), " + program_.static_string(p.lit.text) + ")) goto " + fail + ";");
+          break;
+      }
+      return;
+    }
+    case PatKind::Tuple: {
+      line("eval_slot(fp, " + std::to_string(s) + ");");
+      std::vector<const Pattern *> subs;
+      for (const PatPtr &a : p.args) subs.push_back(a.get());
+      fields(subs, int(subs.size()));
+      return;
+    }
+    case PatKind::List: {
+      // [p1, …, pn]: a cons for each element, then nil
+      line("eval_slot(fp, " + std::to_string(s) + ");");
+      int cell = s;
+      for (const PatPtr &a : p.args) {
+        line("if (word(" + slot(cell) + ") != hnf_word(_Cons, 2)) goto " + fail + ";");
+        line("push_a(constructor_arg(" + slot(cell) + ", 2, 1));");
+        ++depth_;
+        match(*a, depth_ - 1, fail);
+        line("push_a(constructor_arg(" + slot(cell) + ", 2, 2));");
+        ++depth_;
+        cell = depth_ - 1;
+        line("eval_slot(fp, " + std::to_string(cell) + ");");
+      }
+      line("if (word(" + slot(cell) + ") != hnf_word(_Nil, 0)) goto " + fail + ";");
+      return;
+    }
+    case PatKind::Con: {
+      line("eval_slot(fp, " + std::to_string(s) + ");");
+      int c = program_.constructor(p.module, p.name, p.loc);
+      const ConInfo &info = program_.con(c);
+      if (int(p.args.size()) != info.arity) unsupported(p.loc, "a constructor pattern with missing fields");
+      if (c <= 1) {
+        line(std::string("if (") + (c == 1 ? "!" : "") + "bool_value(" + value + ")) goto " + fail + ";");
+        return;
+      }
+      line("if (word(" + value + ") != hnf_word(" + info.descriptor + ", " + std::to_string(info.arity) + ")) goto " +
+           fail + ";");
+      std::vector<const Pattern *> subs;
+      for (const PatPtr &a : p.args) subs.push_back(a.get());
+      fields(subs, info.arity);
+      return;
+    }
+    case PatKind::Record:
+      unsupported(p.loc, "record patterns");
+  }
+}
+
+// ---------------------------------------------------------------- let and lifting
+
+void BodyEmitter::captures(const std::set<std::string> &free, const std::set<std::string> &later, Loc loc,
+                           std::vector<std::string> &captured, LocalFns &functions) {
+  std::set<std::string> names;
+  for (const std::string &v : free) {
+    if (scope_.slots.count(v) || later.count(v)) {
+      names.insert(v);
+    } else if (auto it = scope_.functions.find(v); it != scope_.functions.end()) {
+      functions[v] = it->second;
+      for (const std::string &c : it->second.captured) names.insert(c);
+    } else {
+      unsupported(loc, "the local name `" + v + "` here");
+    }
+  }
+  captured.assign(names.begin(), names.end());
+}
+
+int BodyEmitter::lift(Fn fn, const std::set<std::string> &free, Loc loc) {
+  captures(free, {}, loc, fn.captured, fn.local_fns);
+  fn.arity += int(fn.captured.size());
+  fn.strict.insert(fn.strict.begin(), fn.captured.size(), false);
+  if (fn.arity > 32) unsupported(loc, "a local function or closure over more than 32 variables");
+  return program_.add(std::move(fn));
+}
+
+void BodyEmitter::push_captured(const Fn &f) {
+  for (const std::string &c : f.captured) push_slot(local_slot(c, {}));
+}
+
+// Declarations of a let or where block: the local functions (lifted with
+// what they capture), then the values in order, each built lazily.
+void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
+  std::vector<const Decl *> group;
+  std::set<std::string> values;
+  for (const DeclPtr &d : decls) {
+    if (d->kind == DeclKind::Function && !d->equations[0].args.empty()) group.push_back(d.get());
+    else if (d->kind == DeclKind::Function) values.insert(d->names[0]);
+    else if (d->kind == DeclKind::PatternBinding) {
+      std::vector<std::string> vars;
+      pattern_variables(*d->pattern, vars);
+      values.insert(vars.begin(), vars.end());
+    }
+  }
+  if (!group.empty()) {
+    std::set<std::string> free;
+    free_in_equations(group, free);
+    std::vector<std::string> captured;
+    LocalFns functions;
+    captures(free, values, group[0]->loc, captured, functions);
+    std::vector<int> indices;
+    for (const Decl *d : group) {
+      Fn f;
+      f.cname = program_.new_name("f_" + encode_name(d->names[0]));
+      f.rule = d->names[0];
+      f.module = self_.module;
+      f.decl = d;
+      f.captured = captured;
+      f.classes = self_.classes;
+      int n = int(d->equations[0].args.size());
+      f.arity = int(captured.size()) + n;
+      if (f.arity > 32) unsupported(d->loc, "a local function over more than 32 variables");
+      f.strict.assign(size_t(f.arity), false);
+      infer_strictness(program_, *d, captured.size(), f.strict);
+      f.needed = false;
+      indices.push_back(program_.add(std::move(f)));
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+      scope_.functions[group[i]->names[0]] = {indices[i], captured};
+      scope_.slots.erase(group[i]->names[0]);
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+      LocalFns &seen = program_.fn(indices[i]).local_fns;
+      seen = functions;
+      for (size_t j = 0; j < group.size(); ++j) seen[group[j]->names[0]] = {indices[j], captured};
+    }
+  }
+  for (const DeclPtr &d : decls) {
+    if (d->kind == DeclKind::Function && d->equations[0].args.empty()) {
+      const Rhs &r = d->equations[0].rhs;
+      if (r.where.empty() && r.branches.size() == 1 && !r.branches[0].guard) {
+        lazy(*r.branches[0].body);
+      } else {
+        Fn f;
+        f.cname = program_.new_name("v_" + encode_name(d->names[0]));
+        f.rule = self_.rule;
+        f.module = self_.module;
+        f.decl = d.get();
+        f.classes = self_.classes;
+        std::set<std::string> free;
+        free_in_equations({d.get()}, free);
+        free.erase(d->names[0]);
+        int fn = lift(std::move(f), free, d->loc);
+        const Fn &lifted = program_.fn(fn);
+        Fn copy = lifted;
+        push_captured(copy);
+        std::string args;
+        for (size_t i = 0; i < copy.captured.size(); ++i) args += (i ? ", " : "") + aslot(depth_ - int(copy.captured.size()) + int(i));
+        line("A0 = make_closure(" + node_of(copy) + ", {" + args + "});");
+        cut(depth_ - int(copy.captured.size()));
+        line("push_a(A0);");
+        ++depth_;
+      }
+      scope_.slots[d->names[0]] = depth_ - 1;
+      scope_.functions.erase(d->names[0]);
+    } else if (d->kind == DeclKind::PatternBinding) {
+      const Rhs &r = d->rhs;
+      if (!r.where.empty() || r.branches.size() != 1 || r.branches[0].guard)
+        unsupported(d->loc, "a pattern binding with guards or where");
+      const Pattern &p = *d->pattern;
+      if (p.kind == PatKind::Var) {
+        lazy(*r.branches[0].body);
+        scope_.slots[p.name] = depth_ - 1;
+        continue;
+      }
+      if (p.kind == PatKind::Tuple) {
+        // lazy: each component is a selector closure over the tuple
+        lazy(*r.branches[0].body);
+        int whole = depth_ - 1;
+        for (size_t i = 0; i < p.args.size(); ++i) {
+          const Pattern &c = *p.args[i];
+          if (c.kind == PatKind::Wildcard) continue;
+          if (c.kind != PatKind::Var) unsupported(c.loc, "a nested pattern in a lazy tuple binding");
+          int sel = program_.selector_fn(int(i) + 1, int(p.args.size()));
+          line("A0 = make_closure(n_" + program_.fn(sel).cname + ", {" + aslot(whole) + "});");
+          line("push_a(A0);");
+          ++depth_;
+          scope_.slots[c.name] = depth_ - 1;
+          scope_.functions.erase(c.name);
+        }
+        continue;
+      }
+      // a strict pattern: evaluated and matched here
+      lazy(*r.branches[0].body);
+      std::string fail = label();
+      std::string ok = label();
+      match(p, depth_ - 1, fail);
+      line("goto " + ok + ";");
+      line(fail + ":;");
+      match_error();
+      line(ok + ":;");
+    }
+  }
+}
+
+// ---------------------------------------------------------------- expressions
+
+BodyEmitter::Call BodyEmitter::call_of(const Expr &e) {
+  Call c;
+  switch (e.kind) {
+    case ExprKind::App:
+      c = call_of(*e.args[0]);
+      for (size_t i = 1; i < e.args.size(); ++i) c.args.push_back(e.args[i].get());
+      return c;
+    case ExprKind::BinOp:
+      c.head = &e;
+      c.args = {e.args[0].get(), e.args[1].get()};
+      return c;
+    case ExprKind::LeftSection:
+      c.head = &e;
+      c.args = {e.args[0].get()};
+      return c;
+    case ExprKind::Negate:
+      c.head = &e;
+      c.args = {e.args[0].get()};
+      return c;
+    default:
+      c.head = &e;
+      return c;
+  }
+}
+
+bool BodyEmitter::is_local_value(const Expr &e) const {
+  return e.kind == ExprKind::Var && e.ref == Ref::Local && scope_.slots.count(e.name);
+}
+
+// What the head of an application names.  Var, BinOp, LeftSection and
+// Negate carry the name of the function they apply.
+BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
+  Head h;
+  bool named = e.kind == ExprKind::Var || e.kind == ExprKind::BinOp || e.kind == ExprKind::LeftSection ||
+               e.kind == ExprKind::RightSection || e.kind == ExprKind::Negate;
+  if (!named) {
+    h.kind = HeadKind::Value;
+    return h;
+  }
+  std::string name = e.kind == ExprKind::Negate ? "~" : e.name;
+  std::string module = e.kind == ExprKind::Negate ? classes_module_name : e.module;
+  Ref ref = e.kind == ExprKind::Negate ? Ref::Global : e.ref;
+  if (ref == Ref::Local) {
+    if (scope_.slots.count(name)) {
+      h.kind = HeadKind::Value;
+      return h;
+    }
+    auto it = scope_.functions.find(name);
+    if (it == scope_.functions.end()) unsupported(e.loc, "the local name `" + name + "` here");
+    h.kind = HeadKind::Local;
+    h.local = it->second;
+    h.local.fn = program_.specialise_local(it->second.fn, name, e.loc, self_.classes);
+    h.index = h.local.fn;
+    h.arity = program_.fn(h.index).arity;
+    h.strict = program_.fn(h.index).strict;
+    return h;
+  }
+  if (ref == Ref::Constructor) {
+    h.kind = HeadKind::Constructor;
+    h.index = program_.constructor(module, name, e.loc);
+    h.arity = program_.con(h.index).arity;
+    h.strict = program_.con(h.index).strict;
+    return h;
+  }
+  if (ref != Ref::Global) unsupported(e.loc, "the name `" + name + "`");
+  // a class member: the instance its use resolves to
+  if (module == classes_module_name) {
+    const InstanceRef *inst = program_.instance_at(e.loc, name);
+    if (!inst) {
+      auto b = self_.classes.find(name);
+      if (b == self_.classes.end()) unsupported(e.loc, "the class member `" + name + "` through a dictionary");
+      inst = &b->second;
+    }
+    if (const LibraryFn *lib = program_.library_instance(inst->module, inst->export_name)) {
+      h.kind = HeadKind::Library;
+      h.library = *lib;
+      h.at = e.loc;
+      for (const std::string &c : lib->context) {
+        const InstanceRef *inner = program_.inner_instance_at(e.loc, *inst, c);
+        if (!inner) unsupported(e.loc, "the library instance " + inst->export_name + " through a dictionary");
+        h.dictionaries.push_back(inner);
+      }
+      h.arity = lib->arity;
+      h.strict = lib->strict;
+      static const char *const int_ops[] = {"++i", "-+i", "*+i", "==+i", "<+i", "~+i", "==+c", "<+c", "==+b"};
+      if (std::find(std::begin(int_ops), std::end(int_ops), inst->export_name) != std::end(int_ops))
+        h.primitive = inst->export_name;
+      return h;
+    }
+    h.kind = HeadKind::Fn;
+    h.index = program_.instance_member(*inst, e.loc);
+    h.arity = program_.fn(h.index).arity;
+    h.strict = program_.fn(h.index).strict;
+    return h;
+  }
+  if (const LibraryFn *lib = program_.library(module, name)) {
+    h.kind = HeadKind::Library;
+    h.library = *lib;
+    h.at = e.loc;
+    for (const std::string &c : lib->context) {
+      const InstanceRef *inst = program_.instance_at(e.loc, c);
+      if (!inst) {
+        auto b = self_.classes.find(c);
+        if (b == self_.classes.end()) unsupported(e.loc, "the library function `" + name + "` through a dictionary");
+        inst = &b->second;
+      }
+      h.dictionaries.push_back(inst);
+    }
+    h.arity = lib->arity;
+    h.strict = lib->strict;
+    if (module == "StdBool" && (name == "not" || name == "&&" || name == "||")) h.primitive = name;
+    return h;
+  }
+  // a function of a source module, specialised to the instances of its context
+  ClassBindings classes;
+  if (const std::vector<std::string> *context = program_.context_of(module, name)) {
+    for (const std::string &c : *context) {
+      const InstanceRef *inst = program_.instance_at(e.loc, c);
+      if (inst) classes[c] = *inst;
+      else if (auto b = self_.classes.find(c); b != self_.classes.end()) classes[c] = b->second;
+      else unsupported(e.loc, "`" + name + "` through a dictionary");
+    }
+    // comparisons of Int and Char over the library's two, inline
+    if (module == "Basics" && classes.size() == 1) {
+      const std::string &via = classes.begin()->second.export_name;
+      bool basic = via == "<+i" || via == "==+i" || via == "<+c" || via == "==+c";
+      if (basic && (name == "/=" || name == ">" || name == "<=" || name == ">=")) h.primitive = name + via.substr(via.size() - 1);
+    }
+  }
+  h.kind = HeadKind::Fn;
+  h.index = program_.top_level(module, name, classes, e.loc);
+  h.arity = program_.fn(h.index).arity;
+  h.strict = program_.fn(h.index).strict;
+  return h;
+}
+
+void BodyEmitter::string_literal(const std::string &text) {
+  line("A0 = make_string_box(" + program_.static_string(text) + ");");
+}
+
+// Pushes the dictionary of one class: the member's instance as a partial
+// application (holding the dictionaries of its own context), or a closure
+// of a member without arguments.
+void BodyEmitter::push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth) {
+  if (depth > 32) unsupported(at, "a dictionary nested this deep");
+  if (const LibraryFn *lib = program_.library_instance(inst.module, inst.export_name)) {
+    std::string desc = export_symbol(lib->module, "d", lib->export_name);
+    if (lib->arity == 0 && lib->context.empty()) {
+      line("A0 = make_closure(" + export_symbol(lib->module, "n", lib->export_name) + ", {});");
+    } else if (lib->context.empty()) {
+      line("A0 = static_node(" + desc + ");");
+    } else {
+      int d0 = depth_;
+      for (const std::string &c : lib->context) {
+        const InstanceRef *inner = program_.inner_instance_at(at, inst, c);
+        if (!inner) unsupported(at, "the dictionary of " + inst.export_name);
+        push_dictionary(*inner, at, depth + 1);
+      }
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      line("A0 = make_constructor(" + desc + ", {" + list + "});");
+      cut(d0);
+    }
+  } else {
+    Fn f = program_.fn(program_.instance_member(inst, at));
+    if (f.arity == 0) line("A0 = make_closure(" + node_of(f) + ", {});");
+    else line("A0 = static_node(" + descriptor_of(f) + ");");
+  }
+  line("push_a(A0);");
+  ++depth_;
+}
+
+// Pushes the first `count` arguments of a call: strict ones evaluated.
+void BodyEmitter::push_arguments(const Head &h, const std::vector<const Expr *> &args, size_t count) {
+  size_t offset = h.kind == HeadKind::Local ? h.local.captured.size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    bool s = offset + i < h.strict.size() && h.strict[offset + i];
+    if (s && h.kind != HeadKind::Library) push_strict(*args[i]);
+    else lazy(*args[i]);
+  }
+}
+
+// Applies the function value in A0 to args[from…].
+void BodyEmitter::apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail) {
+  line("push_a(A0);");
+  ++depth_;
+  int f = depth_ - 1;
+  for (size_t i = from; i < args.size(); ++i) lazy(*args[i]);
+  std::string list;
+  for (int i = f + 1; i < depth_; ++i) list += (i > f + 1 ? ", " : "") + slot(i);
+  line("A0 = apply(" + slot(f) + ", {" + list + "});");
+  cut(f);
+  finish(tail);
+}
+
+// Replaces the frame with the `arity` slots pushed from `pushed_from` on
+// and continues in the function.
+void BodyEmitter::tail_call(int fn, int pushed_from) {
+  int n = depth_ - pushed_from;
+  for (int j = 0; j < n; ++j)
+    if (pushed_from != 0) line("slot(fp, " + std::to_string(j) + ") = slot(fp, " + std::to_string(pushed_from + j) + ");");
+  line("asp = fp + " + std::to_string(4 * n) + "u;");
+  line("[[clang::musttail]] return sf_" + program_.fn(fn).cname + "();");
+}
+
+// A call of a known head with args: its value in A0 (strict_value: in
+// head normal form) or, in tail position, the function's value.
+void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail,
+                       const Expr &at_expr) {
+  tail = tail && strict_value;
+  int d0 = depth_;
+  if (strict_value && !h.primitive.empty() && int(args.size()) == h.arity && primitive(h, args, tail)) return;
+  switch (h.kind) {
+    case HeadKind::Fn:
+    case HeadKind::Local: {
+      Fn f = program_.fn(h.index);
+      size_t c = h.kind == HeadKind::Local ? h.local.captured.size() : 0;
+      if (f.caf && c == 0 && args.empty()) {
+        line("A0 = caf_node(caf_" + f.cname + ", " + node_of(f) + ");");
+        if (strict_value) {
+          line("push_a(A0);");
+          ++depth_;
+          if (tail) {
+            tail_eval_slot(depth_ - 1);
+            return;
+          }
+          line("A0 = eval(" + slot(depth_ - 1) + ");");
+          cut(d0);
+        }
+        return;
+      }
+      size_t total = c + args.size();
+      size_t taken = std::min(total, size_t(f.arity)) - c;
+      if (h.kind == HeadKind::Local)
+        for (const std::string &v : h.local.captured) push_slot(local_slot(v, at_expr.loc));
+      if (total == size_t(f.arity) && strict_value) {
+        push_arguments(h, args, taken);
+        if (tail) {
+          tail_call(h.index, d0);
+          return;
+        }
+        line("sf_" + f.cname + "();");
+        depth_ = d0;
+        return;
+      }
+      if (total > size_t(f.arity) && strict_value) {
+        // more arguments than the arity: the call's value, then the rest applied
+        push_arguments(h, args, taken);
+        line("sf_" + f.cname + "();");
+        depth_ = d0;
+        apply_rest(args, taken, tail);
+        return;
+      }
+      if (total >= size_t(f.arity)) {
+        for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
+        std::string list;
+        for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+        line("A0 = make_closure(" + node_of(f) + ", {" + list + "});");
+        cut(d0);
+        lazy_applications(args, taken);
+        return;
+      }
+      for (const Expr *a : args) lazy(*a);
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      if (depth_ == d0) line("A0 = static_node(" + descriptor_of(f) + ");");
+      else line("A0 = make_constructor(" + descriptor_of(f) + ", {" + list + "});");
+      cut(d0);
+      finish(tail);
+      return;
+    }
+    case HeadKind::Library: {
+      const LibraryFn &lib = h.library;
+      std::string node = export_symbol(lib.module, "n", lib.export_name);
+      std::string desc = export_symbol(lib.module, "d", lib.export_name);
+      size_t taken = std::min(args.size(), size_t(lib.arity));
+      for (const InstanceRef *inst : h.dictionaries) push_dictionary(*inst, h.at, 0);
+      for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      if (taken < size_t(lib.arity)) {
+        if (depth_ == d0) line("A0 = static_node(" + desc + ");");
+        else line("A0 = make_constructor(" + desc + ", {" + list + "});");
+        cut(d0);
+        finish(tail);
+        return;
+      }
+      line("A0 = make_closure(" + node + ", {" + list + "});");
+      cut(d0);
+      if (!strict_value) {
+        lazy_applications(args, taken);
+        return;
+      }
+      line("push_a(A0);");
+      ++depth_;
+      if (args.size() == taken) {
+        if (tail) {
+          tail_eval_slot(depth_ - 1);
+          return;
+        }
+        line("A0 = eval(" + slot(depth_ - 1) + ");");
+        cut(d0);
+        return;
+      }
+      line("A0 = eval(" + slot(depth_ - 1) + ");");
+      cut(d0);
+      apply_rest(args, taken, tail);
+      return;
+    }
+    case HeadKind::Constructor: {
+      const ConInfo &con = program_.con(h.index);
+      if (args.size() > size_t(con.arity)) unsupported(at_expr.loc, "a constructor applied to too many arguments");
+      if (h.index <= 1) {
+        line(std::string("A0 = make_bool(") + (h.index == 1 ? "true" : "false") + ");");
+        finish(tail);
+        return;
+      }
+      if (args.size() < size_t(con.arity)) {
+        for (const Expr *a : args) lazy(*a);
+        std::string desc = con.builder >= 0 ? descriptor_of(program_.fn(con.builder)) : con.descriptor;
+        std::string list;
+        for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+        if (depth_ == d0) line("A0 = static_node(" + desc + ");");
+        else line("A0 = make_constructor(" + desc + ", {" + list + "});");
+        cut(d0);
+        finish(tail);
+        return;
+      }
+      if (con.arity == 0) {
+        line(h.index == 2 ? "A0 = nil_node();" : "A0 = static_node(" + con.descriptor + ");");
+        finish(tail);
+        return;
+      }
+      bool build_now = con.builder < 0 || strict_value;
+      for (size_t i = 0; i < args.size(); ++i) {
+        if (build_now && con.strict[i]) push_strict(*args[i]);
+        else lazy(*args[i]);
+      }
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      if (!build_now) line("A0 = make_closure(n_" + program_.fn(con.builder).cname + ", {" + list + "});");
+      else if (h.index == 3) line("A0 = make_cons(" + aslot(d0) + ", " + aslot(d0 + 1) + ");");
+      else line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
+      cut(d0);
+      finish(tail);
+      return;
+    }
+    case HeadKind::Value: {
+      // an unknown function value: evaluated, then applied
+      if (args.empty()) {
+        if (is_local_value(at_expr)) {
+          int s = scope_.slots[at_expr.name];
+          if (!strict_value) {
+            line("A0 = " + slot(s) + ";");
+            return;
+          }
+          if (tail) {
+            tail_eval_slot(s);
+            return;
+          }
+          line("A0 = eval_slot(fp, " + std::to_string(s) + ");");
+          return;
+        }
+        unsupported(at_expr.loc, "this expression");
+      }
+      if (!strict_value) {
+        lazy(*at_expr.args[0]);  // not reached for a plain head: lazy() builds applications itself
+        return;
+      }
+      const Expr &head = *call_of(at_expr).head;
+      strict(head, false);
+      apply_rest(args, 0, tail);
+      return;
+    }
+    case HeadKind::Primitive: break;
+  }
+}
+
+// Arithmetic and comparisons of Int, Char and Bool, inline.
+bool BodyEmitter::primitive(const Head &h, const std::vector<const Expr *> &args, bool tail) {
+  const std::string &op = h.primitive;
+  if (op == "++i" || op == "-+i" || op == "*+i" || op == "~+i") {
+    std::string v = primitive_int(op, args);
+    line("A0 = make_int(" + v + ");");
+    finish(tail);
+    return true;
+  }
+  std::string b = primitive_bool(op, args);
+  line("A0 = make_bool(" + b + ");");
+  finish(tail);
+  return true;
+}
+
+std::string BodyEmitter::primitive_int(const std::string &op, const std::vector<const Expr *> &args) {
+  std::string t = temp("int32_t");
+  std::string a = int_value(*args[0]);
+  if (op == "~+i") {
+    line(t + " = int32_t(0u - uint32_t(" + a + "));");
+    return t;
+  }
+  std::string x = temp("int32_t");
+  line(x + " = " + a + ";");
+  std::string b = int_value(*args[1]);
+  const char *sym = op == "++i" ? "+" : op == "-+i" ? "-" : "*";
+  line(t + " = int32_t(uint32_t(" + x + ") " + sym + " uint32_t(" + b + "));");
+  return t;
+}
+
+std::string BodyEmitter::primitive_bool(const std::string &op, const std::vector<const Expr *> &args) {
+  std::string t = temp("bool");
+  if (op == "not") {
+    std::string a = bool_value(*args[0]);
+    line(t + " = !(" + a + ");");
+    return t;
+  }
+  if (op == "&&" || op == "||") {
+    std::string a = bool_value(*args[0]);
+    line(t + " = " + a + ";");
+    line(op == "&&" ? "if (" + t + ") {" : "if (!" + t + ") {");
+    int d = depth_;
+    std::string b = bool_value(*args[1]);
+    line("  " + t + " = " + b + ";");
+    if (depth_ != d) cut(d);
+    line("}");
+    return t;
+  }
+  std::string x = temp("int32_t");
+  std::string a = op == "==+b" ? bool_value(*args[0]) : int_value(*args[0]);
+  line(x + " = " + a + ";");
+  std::string b = op == "==+b" ? bool_value(*args[1]) : int_value(*args[1]);
+  std::string kind = op.substr(0, op.find('+') == std::string::npos ? op.size() - 1 : op.find('+'));
+  if (op.find('+') == std::string::npos) kind = op.substr(0, op.size() - 1);  // the Basics forms: "/=i"
+  std::string cmp = kind == "==" ? "==" : kind == "<" ? "<" : kind == "/=" ? "!=" : kind == ">" ? ">" : kind == "<=" ? "<=" : ">=";
+  line(t + " = " + x + " " + cmp + " int32_t(" + b + ");");
+  return t;
+}
+
+std::string BodyEmitter::int_value(const Expr &e) {
+  if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int) return "int32_t(" + std::to_string(e.lit.int_value) + ")";
+  if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Char) return std::to_string(e.lit.int_value);
+  if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp || e.kind == ExprKind::Negate) {
+    Call c = call_of(e);
+    Head h = head_of(*c.head);
+    if ((h.primitive == "++i" || h.primitive == "-+i" || h.primitive == "*+i" || h.primitive == "~+i") &&
+        int(c.args.size()) == h.arity)
+      return primitive_int(h.primitive, c.args);
+  }
+  int d = depth_;
+  strict(e, false);
+  std::string t = temp("int32_t");
+  line(t + " = sword(A0 + 4);");
+  if (depth_ != d) cut(d);
+  return t;
+}
+
+std::string BodyEmitter::bool_value(const Expr &e) {
+  if (e.kind == ExprKind::Var && e.ref == Ref::Constructor && (e.name == "True" || e.name == "False") &&
+      is_builtin(e.module))
+    return e.name == "True" ? "true" : "false";
+  if (e.kind == ExprKind::Var && e.ref == Ref::Global && e.module == "Basics" && e.name == "otherwise") return "true";
+  if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp) {
+    Call c = call_of(e);
+    Head h = head_of(*c.head);
+    if (!h.primitive.empty() && int(c.args.size()) == h.arity && h.primitive != "++i" && h.primitive != "-+i" &&
+        h.primitive != "*+i" && h.primitive != "~+i")
+      return primitive_bool(h.primitive, c.args);
+  }
+  int d = depth_;
+  strict(e, false);
+  std::string t = temp("bool");
+  line(t + " = bool_value(A0);");
+  if (depth_ != d) cut(d);
+  return t;
+}
+
+// The value of e in head normal form in A0; in tail position the value of
+// the function, with the frame gone.
+void BodyEmitter::strict(const Expr &e, bool tail) {
+  int d0 = depth_;
+  switch (e.kind) {
+    case ExprKind::Lit:
+      switch (e.lit.kind) {
+        case LitKind::Int: line("A0 = make_int(" + std::to_string(e.lit.int_value) + ");"); break;
+        case LitKind::Char: line("A0 = make_char(" + std::to_string(e.lit.int_value) + ");"); break;
+        case LitKind::Real: {
+          char buf[64];
+          snprintf(buf, sizeof buf, "%.17g", e.lit.real_value);
+          line(std::string("A0 = make_real(") + buf + ");");
+          break;
+        }
+        case LitKind::String: string_literal(e.lit.text); break;
+      }
+      finish(tail);
+      return;
+    case ExprKind::Var:
+    case ExprKind::App:
+    case ExprKind::BinOp:
+    case ExprKind::Negate:
+    case ExprKind::LeftSection: {
+      Call c = call_of(e);
+      if (c.head->kind == ExprKind::Var && is_local_value(*c.head) && !c.args.empty()) {
+        int s = scope_.slots[c.head->name];
+        line("A0 = eval_slot(fp, " + std::to_string(s) + ");");
+        apply_rest(c.args, 0, tail);
+        return;
+      }
+      if (c.head->kind != ExprKind::Var && c.head->kind != ExprKind::BinOp && c.head->kind != ExprKind::LeftSection &&
+          c.head->kind != ExprKind::Negate) {
+        strict(*c.head, false);
+        apply_rest(c.args, 0, tail);
+        return;
+      }
+      call(head_of(*c.head), c.args, true, tail, *c.head);
+      if (!tail && depth_ != d0) cut(d0);
+      return;
+    }
+    case ExprKind::RightSection:
+      section_value(e);
+      finish(tail);
+      return;
+    case ExprKind::If: {
+      std::string c = bool_value(*e.args[0]);
+      line("if (" + c + ") {");
+      ++indent_;
+      strict(*e.args[1], tail);
+      --indent_;
+      line("} else {");
+      ++indent_;
+      strict(*e.args[2], tail);
+      --indent_;
+      line("}");
+      return;
+    }
+    case ExprKind::Case: {
+      if (!tail) {
+        lazy_then_eval(e, false);
+        return;
+      }
+      lazy(*e.args[0]);
+      int s = depth_ - 1;
+      for (const Alt &a : e.alts) {
+        Scope saved = scope_;
+        int d = depth_;
+        std::string fail = label();
+        at(a.loc);
+        line("{");
+        ++indent_;
+        match(*a.pattern, s, fail);
+        rhs(a.rhs, fail);
+        --indent_;
+        line("}");
+        line(fail + ":;");
+        scope_ = saved;
+        cut(d);
+      }
+      match_error();
+      return;
+    }
+    case ExprKind::Let: {
+      Scope saved = scope_;
+      let(e.decls);
+      strict(*e.args[0], tail);
+      scope_ = saved;
+      if (!tail) cut(d0);
+      return;
+    }
+    case ExprKind::Lambda:
+      lambda_value(e);
+      finish(tail);
+      return;
+    case ExprKind::Tuple: {
+      for (const ExprPtr &a : e.args) lazy(*a);
+      std::string list;
+      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+      line("A0 = make_constructor(_Tuple, {" + list + "});");
+      cut(d0);
+      finish(tail);
+      return;
+    }
+    case ExprKind::List:
+      list_literal(e);
+      finish(tail);
+      return;
+    case ExprKind::Range:
+      range(e, tail);
+      return;
+    case ExprKind::Comprehension:
+      if (!tail) {
+        lazy_then_eval(e, false);
+        return;
+      }
+      comprehension(e, tail);
+      return;
+    default:
+      unsupported(e.loc, "records, arrays and field selection");
+  }
+}
+
+// The value in A0 applied to args[from…], lazily: an AP closure each.
+void BodyEmitter::lazy_applications(const std::vector<const Expr *> &args, size_t from) {
+  if (from == args.size()) return;
+  int d0 = depth_;
+  line("push_a(A0);");
+  ++depth_;
+  for (size_t i = from; i < args.size(); ++i) {
+    lazy(*args[i]);
+    line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
+    cut(depth_ - 2);
+    line("push_a(A0);");
+    ++depth_;
+  }
+  line("A0 = " + slot(depth_ - 1) + ";");
+  cut(d0);
+}
+
+void BodyEmitter::lazy_then_eval(const Expr &e, bool tail) {
+  int d0 = depth_;
+  lazy(e);
+  if (tail) {
+    tail_eval_slot(depth_ - 1);
+    return;
+  }
+  line("A0 = eval(" + slot(depth_ - 1) + ");");
+  cut(d0);
+}
+
+// Pushes the value of e, unevaluated: a closure for a call, a node for a
+// constructor, a partial application, a literal.
+void BodyEmitter::lazy(const Expr &e) {
+  int d0 = depth_;
+  switch (e.kind) {
+    case ExprKind::Lit:
+      if (e.lit.kind == LitKind::Int && e.lit.int_value >= 0 && e.lit.int_value <= 32) {
+        line("push_a(make_int(" + std::to_string(e.lit.int_value) + "));");
+        ++depth_;
+        return;
+      }
+      strict(e, false);
+      break;
+    case ExprKind::Var:
+      if (is_local_value(e)) {
+        push_slot(scope_.slots[e.name]);
+        return;
+      }
+      call(head_of(e), {}, false, false, e);
+      break;
+    case ExprKind::App:
+    case ExprKind::BinOp:
+    case ExprKind::LeftSection:
+    case ExprKind::Negate: {
+      Call c = call_of(e);
+      bool known = (c.head->kind == ExprKind::Var && !is_local_value(*c.head)) || c.head->kind == ExprKind::BinOp ||
+                   c.head->kind == ExprKind::LeftSection || c.head->kind == ExprKind::Negate;
+      if (known) {
+        call(head_of(*c.head), c.args, false, false, *c.head);
+      } else {
+        // an unknown function: applications of AP, one per argument
+        lazy(*c.head);
+        for (const Expr *a : c.args) {
+          lazy(*a);
+          line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
+          cut(depth_ - 2);
+          line("push_a(A0);");
+          ++depth_;
+        }
+        return;
+      }
+      break;
+    }
+    case ExprKind::Tuple:
+    case ExprKind::List:
+    case ExprKind::Lambda:
+    case ExprKind::RightSection:
+      strict(e, false);
+      break;
+    default:
+      thunk(e);
+      break;
+  }
+  if (depth_ != d0) cut(d0);
+  line("push_a(A0);");
+  ++depth_;
+}
+
+// A closure of a function lifted out of e, over the variables it uses.
+void BodyEmitter::thunk(const Expr &e) {
+  Fn f;
+  f.cname = program_.new_name("thunk");
+  f.rule = self_.rule;
+  f.module = self_.module;
+  f.body = BodyKind::Thunk;
+  f.expr = &e;
+  f.classes = self_.classes;
+  std::set<std::string> free;
+  free_in_expr(e, free);
+  int fn = lift(std::move(f), free, e.loc);
+  Fn lifted = program_.fn(fn);
+  int d0 = depth_;
+  push_captured(lifted);
+  std::string list;
+  for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+  line("A0 = make_closure(n_" + lifted.cname + ", {" + list + "});");
+  cut(d0);
+}
+
+// A lambda: a partial application of its lifted function to what it captures.
+void BodyEmitter::lambda_value(const Expr &e) {
+  Fn f;
+  f.cname = program_.new_name("lambda");
+  f.rule = self_.rule;
+  f.module = self_.module;
+  f.body = BodyKind::Lambda;
+  f.expr = &e;
+  f.classes = self_.classes;
+  f.arity = int(e.pats.size());
+  f.strict.assign(e.pats.size(), false);
+  std::set<std::string> free;
+  free_in_expr(e, free);
+  int fn = lift(std::move(f), free, e.loc);
+  Fn lifted = program_.fn(fn);
+  int d0 = depth_;
+  push_captured(lifted);
+  std::string list;
+  for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+  if (d0 == depth_) line("A0 = static_node(d_" + lifted.cname + ");");
+  else line("A0 = make_constructor(d_" + lifted.cname + ", {" + list + "});");
+  cut(d0);
+}
+
+// (op y): a function of one more argument x, op x y.
+void BodyEmitter::section_value(const Expr &e) {
+  Fn f;
+  f.cname = program_.new_name("section");
+  f.rule = self_.rule;
+  f.module = self_.module;
+  f.body = BodyKind::Section;
+  f.expr = &e;
+  f.classes = self_.classes;
+  f.arity = 1;
+  f.strict = {false};
+  std::set<std::string> free;
+  free_in_expr(e, free);
+  int fn = lift(std::move(f), free, e.loc);
+  Fn lifted = program_.fn(fn);
+  int d0 = depth_;
+  push_captured(lifted);
+  std::string list;
+  for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
+  if (d0 == depth_) line("A0 = static_node(d_" + lifted.cname + ");");
+  else line("A0 = make_constructor(d_" + lifted.cname + ", {" + list + "});");
+  cut(d0);
+}
+
+void BodyEmitter::list_literal(const Expr &e) {
+  int d0 = depth_;
+  for (const ExprPtr &a : e.args) lazy(*a);
+  line("push_a(nil_node());");
+  ++depth_;
+  for (size_t i = e.args.size(); i-- > 0;) {
+    line("A0 = make_cons(" + aslot(d0 + int(i)) + ", " + aslot(depth_ - 1) + ");");
+    line("push_a(A0);");
+    ++depth_;
+  }
+  line("A0 = " + slot(depth_ - 1) + ";");
+  cut(d0);
+}
+
+// [a ..], [a .. b], [a, b ..], [a, b .. c] of Int or Char.
+void BodyEmitter::range(const Expr &e, bool tail) {
+  int d0 = depth_;
+  int r = program_.range_fn();
+  push_strict(*e.args[0]);
+  if (e.has_then) {
+    push_strict(*e.args[1]);
+    line("A0 = make_int(sword(" + slot(d0 + 1) + " + 4) - sword(" + slot(d0) + " + 4));");
+    line(slot(d0 + 1) + " = A0;");
+  } else {
+    line("push_a(make_int(1));");
+    ++depth_;
+  }
+  if (e.has_to) {
+    push_strict(*e.args.back());
+    line("push_a(make_int(1));");
+  } else {
+    push_slot(d0);
+    line("push_a(make_int(0));");
+  }
+  ++depth_;
+  if (tail) {
+    tail_call(r, d0);
+    return;
+  }
+  line("sf_" + program_.fn(r).cname + "();");
+  depth_ = d0;
+}
+
+// ---------------------------------------------------------------- comprehensions
+//
+// [e | quals] ++ rest, with rest a variable:
+//   [e | ] ++ rest            = e : rest
+//   [e | b, Q] ++ rest        = if b then [e | Q] ++ rest else rest
+//   [e | let ds, Q] ++ rest   = let ds in [e | Q] ++ rest
+//   [e | p <- xs, Q] ++ rest  = h xs where h [] = rest
+//                                          h (p : us) = [e | Q] ++ h us
+//                                          h (_ : us) = h us
+
+void BodyEmitter::comprehension(const Expr &e, bool) {
+  line("push_a(nil_node());");
+  ++depth_;
+  std::string rest = "\\rest" + std::to_string(temps_++);
+  scope_.slots[rest] = depth_ - 1;
+  comp(e, 0, rest);
+}
+
+void BodyEmitter::comp(const Expr &c, size_t q, const std::string &rest) {
+  if (q == c.quals.size()) {
+    lazy(*c.args[0]);
+    line("A0 = make_cons(" + aslot(depth_ - 1) + ", " + aslot(scope_.slots[rest]) + ");");
+    finish(true);
+    return;
+  }
+  const Qualifier &qual = c.quals[q];
+  if (qual.kind == QualKind::Guard) {
+    std::string b = bool_value(*qual.expr);
+    line("if (!(" + b + ")) {");
+    tail_eval_slot(scope_.slots[rest]);
+    line("}");
+    comp(c, q + 1, rest);
+    return;
+  }
+  if (qual.kind == QualKind::Let) {
+    let(qual.decls);
+    comp(c, q + 1, rest);
+    return;
+  }
+  Fn f;
+  f.cname = program_.new_name("generator");
+  f.rule = self_.rule;
+  f.module = self_.module;
+  f.body = BodyKind::Generator;
+  f.expr = &c;
+  f.qual = q;
+  f.rest = rest;
+  f.classes = self_.classes;
+  f.arity = 1;
+  f.strict = {true};
+  std::set<std::string> free;
+  free_in_comprehension(c, q + 1, qual.pattern.get(), free);
+  free.insert(rest);
+  int fn = lift(std::move(f), free, qual.loc);
+  Fn lifted = program_.fn(fn);
+  int d0 = depth_;
+  push_captured(lifted);
+  push_strict(*qual.expr);
+  tail_call(fn, d0);
+}
+
+void BodyEmitter::generator_body(const Fn &f) {
+  const Qualifier &qual = f.expr->quals[f.qual];
+  int list = f.arity - 1;
+  int captured = int(f.captured.size());
+  line("if (word(" + slot(list) + ") == hnf_word(_Nil, 0)) {");
+  tail_eval_slot(scope_.slots[f.rest]);
+  line("}");
+  line("push_a(constructor_arg(" + slot(list) + ", 2, 1));");
+  line("push_a(constructor_arg(" + slot(list) + ", 2, 2));");
+  depth_ += 2;
+  int head = depth_ - 2, tail = depth_ - 1;
+  std::string skip = label();
+  line("{");
+  Scope saved = scope_;
+  match(*qual.pattern, head, skip);
+  // the rest of the list: this loop over the tail
+  for (int i = 0; i < captured; ++i) push_slot(i);
+  push_slot(tail);
+  std::string args;
+  for (int i = depth_ - captured - 1; i < depth_; ++i) args += (i > depth_ - captured - 1 ? ", " : "") + aslot(i);
+  line("A0 = make_closure(n_" + f.cname + ", {" + args + "});");
+  cut(depth_ - captured - 1);
+  line("push_a(A0);");
+  ++depth_;
+  std::string rest = "\\rest" + std::to_string(temps_++);
+  scope_.slots[rest] = depth_ - 1;
+  comp(*f.expr, f.qual + 1, rest);
+  line("}");
+  line(skip + ":;");
+  scope_ = saved;
+  cut(tail + 1);
+  int d0 = depth_;
+  for (int i = 0; i < captured; ++i) push_slot(i);
+  line("eval_slot(fp, " + std::to_string(tail) + ");");
+  push_slot(tail);
+  tail_call(fn_, d0);
+}
+
+}  // namespace tirelc::codegen

@@ -1,0 +1,259 @@
+// The code generator's model of a program: the functions it emits, the
+// library entries it calls, the constructors it builds, and the emitter of
+// one function's body.  codegen.cpp lays out the program and every
+// function's entries; codegen_body.cpp compiles bodies (expressions,
+// equations and patterns) to statements over the frame of tirel/program.hpp.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/codegen.h"
+
+namespace tirelc::codegen {
+
+// The instance a class use is resolved to.
+struct InstanceRef {
+  std::string export_name;  // "++i", "==+Color"
+  std::string module;
+};
+using ClassBindings = std::map<std::string, InstanceRef>;  // class -> instance, in a specialisation
+
+// A constructor of a data type (or a built-in one).
+struct ConInfo {
+  std::string name;
+  std::string descriptor;  // the C++ expression of its descriptor
+  int arity = 0;
+  std::vector<bool> strict;  // per field
+  int builder = -1;          // with strict fields: the function that evaluates them and builds it
+};
+
+// A function of a module written in C++, called through its node entry
+// and descriptor.
+struct LibraryFn {
+  std::string module, export_name;
+  int arity = 0;
+  std::vector<bool> strict;
+  std::vector<std::string> context;  // its classes in canonical order: a dictionary each, first
+};
+
+// A local function in scope: the program function it was lifted to, and
+// the variables it captured (its first arguments).
+struct LocalFn {
+  int fn = -1;
+  std::vector<std::string> captured;
+};
+using LocalFns = std::map<std::string, LocalFn>;
+
+enum class BodyKind {
+  Equations,  // decl's equations
+  Thunk,      // expr, over the captured variables
+  Lambda,     // expr is the lambda
+  Builder,    // a constructor with strict fields: evaluates them and builds it
+  Range,      // the list [from, from + step .. to] (Int or Char)
+  Selector,   // component `selector` of a tuple of `tuple_size` components
+  Section,    // (op y) applied to x: expr is the section
+  Generator,  // the loop of generator `qual` of comprehension expr over its list
+};
+
+struct Fn {
+  std::string cname;  // the C++ identifier stem
+  std::string rule;   // the rule named in a match error
+  std::string module;
+  int arity = 0;
+  std::vector<bool> strict;
+  BodyKind body = BodyKind::Equations;
+  const Decl *decl = nullptr;
+  const Expr *expr = nullptr;
+  std::vector<std::string> captured;
+  LocalFns local_fns;
+  ClassBindings classes;
+  int con = -1;          // Builder
+  int selector = 0, tuple_size = 0;  // Selector
+  size_t qual = 0;                   // Generator
+  std::string rest;                  // Generator: the variable of the list that follows
+  bool caf = false;      // a top-level constant
+  bool exported = false; // under e__<module>__<kind><export_name>
+  std::string export_name;
+  Ty type;               // exported: its type, for the strict entry
+  std::vector<bool> declared_strict;  // exported: the `!` marks of its signature
+  bool needed = true;    // referenced: a local function only once a body names it
+  bool emitted = false;
+};
+
+class Program;
+
+// Marks the arguments from `offset` on that every call of the function of
+// equations decl evaluates (codegen_strictness.cpp).
+void infer_strictness(const Program &p, const Decl &decl, size_t offset, std::vector<bool> &strict);
+
+// Emits the frame entry of one function.  The frame's depth is known at
+// every point: slot i is argument or local i; values are computed into A0.
+class BodyEmitter {
+ public:
+  BodyEmitter(Program &program, int fn);
+  std::string emit();  // the statements of the frame entry
+
+ private:
+  struct Scope {
+    std::map<std::string, int> slots;  // value variables
+    LocalFns functions;
+  };
+
+  // ---- expressions
+  void strict(const Expr &e, bool tail);          // the value in A0 (HNF); a tail returns
+  void lazy(const Expr &e);                        // pushes the (unevaluated) value
+  void push_strict(const Expr &e) { strict(e, false); line("push_a(A0);"); ++depth_; }
+  std::string int_value(const Expr &e);            // an int32_t expression
+  std::string bool_value(const Expr &e);           // a bool expression
+  void finish(bool tail);                          // after a value in A0
+
+  // The parts of an application: its head and arguments.
+  struct Call {
+    const Expr *head;
+    std::vector<const Expr *> args;
+  };
+  Call call_of(const Expr &e);
+  enum class HeadKind { Fn, Library, Constructor, Local, Value, Primitive };
+  struct Head {
+    HeadKind kind;
+    int index = -1;            // Fn, Constructor
+    LibraryFn library;         // Library
+    LocalFn local;             // Local
+    std::string primitive;     // Primitive: the operation
+    std::vector<const InstanceRef *> dictionaries;  // Library: the instance of each class of its context
+    Loc at;
+    int arity = 0;
+    std::vector<bool> strict;
+  };
+  Head head_of(const Expr &head);
+  bool is_local_value(const Expr &e) const;
+  void call(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail, const Expr &at);
+  void push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth);
+  void push_arguments(const Head &h, const std::vector<const Expr *> &args, size_t count);
+  void apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail);
+  bool primitive(const Head &h, const std::vector<const Expr *> &args, bool tail);
+  std::string primitive_int(const std::string &op, const std::vector<const Expr *> &args);
+  std::string primitive_bool(const std::string &op, const std::vector<const Expr *> &args);
+  void thunk(const Expr &e);
+  void lambda_value(const Expr &e);
+  void list_literal(const Expr &e);
+  void range(const Expr &e, bool tail);
+  void comprehension(const Expr &e, bool tail);
+  void let(const std::vector<DeclPtr> &decls);
+  void string_literal(const std::string &text);
+  void section_value(const Expr &e);
+  void comp(const Expr &c, size_t q, const std::string &rest);
+  void generator_body(const Fn &f);
+  void tail_eval_slot(int i);
+  void lazy_then_eval(const Expr &e, bool tail);
+  void lazy_applications(const std::vector<const Expr *> &args, size_t from);
+  std::string aslot(int i) const { return "ASlot{" + std::to_string(depth_ - 1 - i) + "}"; }
+  void push_slot(int i);
+  int local_slot(const std::string &name, const Loc &loc);
+  // The variables a lifted body captures from this scope, and the local
+  // functions it sees.
+  void captures(const std::set<std::string> &free, const std::set<std::string> &later, Loc loc,
+                std::vector<std::string> &captured, LocalFns &functions);
+  int lift(Fn fn, const std::set<std::string> &free, Loc loc);  // captured and local functions filled in
+  void push_captured(const Fn &f);
+  void tail_call(int fn, int pushed_from);
+
+  // ---- equations and patterns
+  void equations(const std::vector<const Equation *> &eqs, const std::vector<int> &arg_slots);
+  void rhs(const Rhs &r, const std::string &fail);
+  void match(const Pattern &p, int slot, const std::string &fail);
+  void match_error();
+
+  // ---- output
+  void line(const std::string &text);
+  std::string temp(const char *type);
+  std::string label();
+  std::string slot(int i) const { return "slot(fp, " + std::to_string(i) + ")"; }
+  void cut(int depth);
+  void at(const Loc &loc);
+  [[noreturn]] void unsupported(const Loc &loc, const std::string &what);
+
+  Program &program_;
+  int fn_;
+  Fn self_;
+  Scope scope_;
+  int depth_ = 0;
+  int temps_ = 0;
+  std::ostringstream out_;
+  int indent_ = 1;
+  uint32_t last_line_ = 0;
+};
+
+// Thrown for a construct the generator cannot compile; reported once.
+struct Unsupported {
+  Loc loc;
+  std::string what;
+};
+
+class Program {
+ public:
+  Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &types, const CodegenOptions &options,
+          Diagnostics &diags);
+  bool generate(std::ostream &out);
+
+  // ---- what bodies ask for
+  int top_level(const std::string &module, const std::string &name, const ClassBindings &classes, Loc at);
+  int instance_member(const InstanceRef &inst, Loc at);
+  int add(Fn fn);  // a function lifted out of another one
+  int constructor(const std::string &module, const std::string &name, Loc at);
+  const LibraryFn *library(const std::string &module, const std::string &name) const;
+  const LibraryFn *library_instance(const std::string &module, const std::string &export_name) const;
+  const InstanceRef *instance_at(const Loc &loc, const std::string &cls) const;
+  // The instance of cls that the instance `outer` used at loc needs for its
+  // own context (the uses it resolved are recorded after it).
+  const InstanceRef *inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const;
+  // A local function specialised to the instances its use at loc resolved.
+  int specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer);
+  int range_fn();
+  int selector_fn(int component, int size);
+  std::string static_string(const std::string &text);
+  std::string name_record(const std::string &text);
+  Expr *synthetic_var(const std::string &name, Loc loc);
+  const Decl *signature_of(const std::string &module, const std::string &name) const;
+  const std::vector<std::string> *context_of(const std::string &module, const std::string &name) const;
+
+  Fn &fn(int i) { return fns_[size_t(i)]; }
+  const ConInfo &con(int i) const { return cons_[size_t(i)]; }
+  Diagnostics &diags() { return diags_; }
+  const CodegenOptions &options() const { return options_; }
+  const std::string &file_path(uint32_t file) const;
+  std::string new_name(const std::string &stem);
+
+ private:
+  void load_library();
+  void emit_function(std::ostream &out, int i);
+  void emit_entries(std::ostream &out, int i);
+  void emit_strict_export(std::ostream &out, const Fn &f);
+  std::string module_record(const std::string &module);
+
+  ModuleSet &modules_;
+  LoadedModule &main_;
+  const InferenceResult &types_;
+  const CodegenOptions &options_;
+  Diagnostics &diags_;
+  std::vector<Fn> fns_;
+  std::map<std::string, int> fn_index_;  // "Module.name" + specialisation
+  std::vector<ConInfo> cons_;
+  std::map<std::string, int> con_index_;  // "Module.name"
+  std::map<std::string, LibraryFn> library_;  // "Module.name" and "Module.+export_name" of instances
+  std::map<std::string, std::vector<std::pair<std::string, InstanceRef>>> instances_at_;  // loc -> (class, instance)
+  std::map<std::string, std::string> strings_;   // text -> C++ variable
+  std::map<std::string, std::string> records_;   // name record text -> C++ variable
+  std::set<std::string> names_;
+  int range_ = -1;
+  std::vector<std::unique_ptr<Expr>> synthetic_;
+  std::map<std::pair<int, int>, int> selectors_;
+  std::map<std::string, int> local_specialisations_;
+};
+
+}  // namespace tirelc::codegen

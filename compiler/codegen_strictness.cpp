@@ -1,0 +1,86 @@
+// Strictness inside a module: which arguments every call of a function
+// evaluates, so that its callers evaluate them before the call instead of
+// building closures.  Exported entries follow the `!` marks alone; this is
+// used only for the frame entries inside the program.
+#include <algorithm>
+
+#include "compiler/codegen_internal.h"
+
+namespace tirelc::codegen {
+
+namespace {
+
+bool is_basic_operation(const Program &p, const Expr &e) {
+  std::string name = e.kind == ExprKind::Negate ? "~" : e.name;
+  if (e.kind != ExprKind::Negate && e.ref != Ref::Global) return false;
+  if (e.kind == ExprKind::Negate || e.module == "Classes") {
+    const InstanceRef *inst = p.instance_at(e.loc, name);
+    if (!inst) return false;
+    return inst->module == "StdInt" || inst->module == "StdChar" || inst->module == "StdBool";
+  }
+  if (e.module == "Basics") {
+    for (const char *cls : {"<", "=="})
+      if (const InstanceRef *inst = p.instance_at(e.loc, cls))
+        return inst->module == "StdInt" || inst->module == "StdChar";
+  }
+  return false;
+}
+
+// The local variables that evaluating e to head normal form certainly evaluates.
+std::vector<std::string> evaluated(const Program &p, const Expr &e) {
+  switch (e.kind) {
+    case ExprKind::Var:
+      if (e.ref == Ref::Local) return {e.name};
+      return {};
+    case ExprKind::BinOp:
+    case ExprKind::Negate: {
+      if (!is_basic_operation(p, e)) return {};
+      bool lazy_second = e.kind == ExprKind::BinOp && (e.name == "&&" || e.name == "||");
+      std::vector<std::string> out = evaluated(p, *e.args[0]);
+      if (!lazy_second && e.args.size() > 1) {
+        std::vector<std::string> second = evaluated(p, *e.args[1]);
+        out.insert(out.end(), second.begin(), second.end());
+      }
+      return out;
+    }
+    case ExprKind::If: {
+      std::vector<std::string> out = evaluated(p, *e.args[0]);
+      std::vector<std::string> a = evaluated(p, *e.args[1]), b = evaluated(p, *e.args[2]);
+      for (const std::string &v : a)
+        if (std::find(b.begin(), b.end(), v) != b.end()) out.push_back(v);
+      return out;
+    }
+    case ExprKind::Case:
+      return evaluated(p, *e.args[0]);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+// Arguments `offset` … of a function of equations `decl`: its `!` marks
+// (already in strict), the first pattern of the first equation that must
+// be evaluated, and, when that equation's patterns are all variables, the
+// variables its first guard (or its body) certainly evaluates.
+void infer_strictness(const Program &p, const Decl &decl, size_t offset, std::vector<bool> &strict) {
+  const Equation &first = decl.equations[0];
+  bool all_variables = true;
+  for (size_t i = 0; i < first.args.size(); ++i) {
+    const Pattern &pat = *first.args[i];
+    if ((pat.kind == PatKind::Var && !pat.strict) || pat.kind == PatKind::Wildcard) continue;
+    all_variables = false;
+    if (pat.kind != PatKind::As) strict[offset + i] = true;
+    break;
+  }
+  if (!all_variables || !first.rhs.where.empty() || first.rhs.branches.empty()) return;
+  const GuardedExpr &g = first.rhs.branches[0];
+  std::vector<std::string> vars = evaluated(p, g.guard ? *g.guard : *g.body);
+  for (size_t i = 0; i < first.args.size(); ++i) {
+    const Pattern &pat = *first.args[i];
+    if (pat.kind == PatKind::Var && std::find(vars.begin(), vars.end(), pat.name) != vars.end())
+      strict[offset + i] = true;
+  }
+}
+
+}  // namespace tirelc::codegen

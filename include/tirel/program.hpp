@@ -1,0 +1,115 @@
+// Support for the C++ that tirelc generates from Tirel source.
+//
+// Every function of a program has a frame entry: its arguments lie on the
+// A stack, argument 1 deepest, the strict ones already in head normal
+// form; the entry leaves its value (in head normal form) in A0 and takes
+// its arguments off.  Inside, the frame's slots are read through the frame
+// base `fp`, an address of the A stack, which a collection never moves:
+// `slot(fp, i)` is argument or local i, whatever was allocated since.
+// The node, eval-args and lazy entries of the machine's calling convention
+// move their arguments into such a frame and call the frame entry.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "tirel/module.hpp"
+
+namespace tirel::program {
+
+// Slot i of the frame whose first slot is at A stack address fp.
+inline uint32_t &slot(addr_t fp, uint32_t i) { return word(fp + 4u * i); }
+
+// Cuts the A stack back to `depth` slots of the frame at fp.
+inline void cut(addr_t fp, uint32_t depth) { asp = fp + 4u * depth; }
+
+// Evaluates slot i of the frame in place and returns its value.
+inline addr_t eval_slot(addr_t fp, uint32_t i) {
+  addr_t value = eval(slot(fp, i));
+  slot(fp, i) = value;
+  return value;
+}
+
+// Writes a value in head normal form over a root.  Strings and arrays are
+// larger than a node, so the root becomes an ARRAY box holding them.
+inline void fill_value(addr_t root, addr_t value) {
+  uint32_t w0 = word(value);
+  if (w0 == _STRING__ + 2 || w0 == _ARRAY__ + 2) {
+    word(root, 0) = hnf_word(ARRAY, 1);
+    word(root, 1) = value;
+  } else {
+    fill(root, value);
+  }
+}
+
+// The arguments of an eval-args entry (see tirel/compiled.hpp) become a
+// frame above the root: argument 1 deepest.
+inline void frame_from_eval_args(int arity) {
+  if (arity == 0) {
+    push_a(A0);  // the root
+    return;
+  }
+  if (arity == 1) {
+    push_a(A0);
+    push_a(A1);
+    return;
+  }
+  addr_t first = A1, second = A0;
+  addr_t rest[32];
+  for (int i = 0; i < arity - 2; ++i) rest[i] = pop_a();  // argument 3 on top
+  push_a(first);
+  push_a(second);
+  for (int i = 0; i < arity - 2; ++i) push_a(rest[i]);
+}
+
+// The arguments of a lazy entry: those the partial application in A1
+// holds, then the last one in A0.
+inline void frame_from_partial(int arity) {
+  addr_t partial = A1, last = A0;
+  for (int i = 1; i < arity; ++i) push_a(constructor_arg(partial, arity - 1, i));
+  push_a(last);
+}
+
+// Evaluates the strict arguments of a frame of `arity` slots on top of the
+// A stack, left to right.
+inline void eval_strict_arguments(int arity, std::initializer_list<int> strict) {
+  addr_t fp = asp - 4u * uint32_t(arity);
+  for (int i : strict) eval_slot(fp, uint32_t(i));
+}
+
+// A string value: an ARRAY box holding a static string node.
+inline addr_t make_string_box(addr_t string) {
+  addr_t box = allocate(2);
+  word(box, 0) = hnf_word(ARRAY, 1);
+  word(box, 1) = string;
+  return box;
+}
+
+// The string object of a String value, as the string routines take it.
+inline addr_t string_of(addr_t value) { return string_object(value); }
+
+// A constant applicative form: one slot of a CAF block, which holds a
+// closure of its function from its first use on and then its value.
+struct Caf {
+  addr_t block = 0;
+  bool registered = false;
+};
+
+inline addr_t caf_node(Caf &caf, addr_t code) {
+  if (!caf.registered) {
+    addr_t closure = make_closure(code, {});
+    word(caf.block, 1) = closure;
+    register_caf_block(caf.block);
+    caf.registered = true;
+  }
+  return word(caf.block, 1);
+}
+
+// No equation of a rule matched.
+[[noreturn]] inline void match_error(addr_t rule, addr_t module) {
+  B1 = int32_t(rule);
+  B0 = int32_t(module);
+  _match__error();
+}
+
+}  // namespace tirel::program
