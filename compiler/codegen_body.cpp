@@ -1146,74 +1146,57 @@ void BodyEmitter::lazy(const Expr &e) {
   ++depth_;
 }
 
-// A closure of a function lifted out of e, over the variables it uses.
-void BodyEmitter::thunk(const Expr &e) {
+// Lifts a function of `arity` lazy arguments out of e, over the variables it
+// uses, and pushes those variables; d0 receives the depth before them.
+Fn BodyEmitter::lift_capturing(const Expr &e, const char *prefix, BodyKind body, int arity, int &d0) {
   Fn f;
-  f.cname = program_.new_name("thunk");
+  f.cname = program_.new_name(prefix);
   f.rule = self_.rule;
   f.module = self_.module;
-  f.body = BodyKind::Thunk;
+  f.body = body;
   f.expr = &e;
   f.classes = self_.classes;
+  f.arity = arity;
+  f.strict.assign(size_t(arity), false);
   std::set<std::string> free;
   free_in_expr(e, free);
   int fn = lift(std::move(f), free, e.loc);
+  d0 = depth_;
   Fn lifted = program_.fn(fn);
-  int d0 = depth_;
   push_captured(lifted);
+  return lifted;
+}
+
+// The slots from depth d0 to the top, as the argument list of a builder.
+std::string BodyEmitter::slots_from(int d0) const {
   std::string list;
   for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-  line("A0 = make_closure(n_" + lifted.cname + ", {" + list + "});");
+  return list;
+}
+
+// A closure of a function lifted out of e, over the variables it uses.
+void BodyEmitter::thunk(const Expr &e) {
+  int d0;
+  Fn lifted = lift_capturing(e, "thunk", BodyKind::Thunk, 0, d0);
+  line("A0 = make_closure(n_" + lifted.cname + ", {" + slots_from(d0) + "});");
+  cut(d0);
+}
+
+// A function value lifted out of e: a partial application of it to what it
+// captures (its static node when it captures nothing).
+void BodyEmitter::function_value(const Expr &e, const char *prefix, BodyKind body, int arity) {
+  int d0;
+  Fn lifted = lift_capturing(e, prefix, body, arity, d0);
+  if (d0 == depth_) line("A0 = static_node(d_" + lifted.cname + ");");
+  else line("A0 = make_constructor(d_" + lifted.cname + ", {" + slots_from(d0) + "});");
   cut(d0);
 }
 
 // A lambda: a partial application of its lifted function to what it captures.
-void BodyEmitter::lambda_value(const Expr &e) {
-  Fn f;
-  f.cname = program_.new_name("lambda");
-  f.rule = self_.rule;
-  f.module = self_.module;
-  f.body = BodyKind::Lambda;
-  f.expr = &e;
-  f.classes = self_.classes;
-  f.arity = int(e.pats.size());
-  f.strict.assign(e.pats.size(), false);
-  std::set<std::string> free;
-  free_in_expr(e, free);
-  int fn = lift(std::move(f), free, e.loc);
-  Fn lifted = program_.fn(fn);
-  int d0 = depth_;
-  push_captured(lifted);
-  std::string list;
-  for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-  if (d0 == depth_) line("A0 = static_node(d_" + lifted.cname + ");");
-  else line("A0 = make_constructor(d_" + lifted.cname + ", {" + list + "});");
-  cut(d0);
-}
+void BodyEmitter::lambda_value(const Expr &e) { function_value(e, "lambda", BodyKind::Lambda, int(e.pats.size())); }
 
 // (op y): a function of one more argument x, op x y.
-void BodyEmitter::section_value(const Expr &e) {
-  Fn f;
-  f.cname = program_.new_name("section");
-  f.rule = self_.rule;
-  f.module = self_.module;
-  f.body = BodyKind::Section;
-  f.expr = &e;
-  f.classes = self_.classes;
-  f.arity = 1;
-  f.strict = {false};
-  std::set<std::string> free;
-  free_in_expr(e, free);
-  int fn = lift(std::move(f), free, e.loc);
-  Fn lifted = program_.fn(fn);
-  int d0 = depth_;
-  push_captured(lifted);
-  std::string list;
-  for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-  if (d0 == depth_) line("A0 = static_node(d_" + lifted.cname + ");");
-  else line("A0 = make_constructor(d_" + lifted.cname + ", {" + list + "});");
-  cut(d0);
-}
+void BodyEmitter::section_value(const Expr &e) { function_value(e, "section", BodyKind::Section, 1); }
 
 void BodyEmitter::list_literal(const Expr &e) {
   int d0 = depth_;

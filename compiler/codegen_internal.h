@@ -139,7 +139,10 @@ class BodyEmitter {
   bool primitive(const Head &h, const std::vector<const Expr *> &args, bool tail);
   std::string primitive_int(const std::string &op, const std::vector<const Expr *> &args);
   std::string primitive_bool(const std::string &op, const std::vector<const Expr *> &args);
+  Fn lift_capturing(const Expr &e, const char *prefix, BodyKind body, int arity, int &d0);
+  std::string slots_from(int d0) const;
   void thunk(const Expr &e);
+  void function_value(const Expr &e, const char *prefix, BodyKind body, int arity);
   void lambda_value(const Expr &e);
   void list_literal(const Expr &e);
   void range(const Expr &e, bool tail);

@@ -28,15 +28,7 @@ uint32_t Screen::pixel(int32_t x, int32_t y) const {
 }
 
 void Screen::fill(const Region &area, uint32_t rgb) {
-  Region clipped = area;
-  clipped.intersect(Rect{0, 0, pm_desktop_width, pm_desktop_height});
-  cairo_surface_flush(surface_);
-  for (const Rect &r : clipped.rects())
-    for (int32_t y = r.yBottom; y < r.yTop; ++y) {
-      uint32_t *p = row(y);
-      for (int32_t x = r.xLeft; x < r.xRight; ++x) p[x] = rgb;
-    }
-  cairo_surface_mark_dirty(surface_);
+  transform(area, [rgb](int32_t, int32_t, uint32_t) { return rgb; });
 }
 
 void Screen::shift(const Region &destination, int32_t dx, int32_t dy) {
