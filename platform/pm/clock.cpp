@@ -63,15 +63,18 @@ void pm_idle_step() {
   if (c.is_virtual) c.virtual_now += pm_idle_step_ms;
 }
 
+namespace {
+
 // Nothing is pending.  The next thing that can happen is the end of a
-// script's wait, the script's next line, the next timer, or a real event;
-// without any of them nothing ever comes, and the wait lasts.
-void pm_idle_wait() {
+// script's wait, the script's next line, the next timer (when the caller
+// serves timers), or a real event; without any of them nothing ever comes,
+// and the wait lasts.
+void idle_wait(bool timers_wake) {
   auto &c = desktop().clock;
   uint64_t now = clock_now();
   bool waiting = c.wait_until > now;
   if (!waiting && script_has_lines()) return;
-  std::optional<uint64_t> next = next_timer_due();
+  std::optional<uint64_t> next = timers_wake ? next_timer_due() : std::nullopt;
   if (waiting && (!next || *next > c.wait_until)) next = c.wait_until;
   if (next && *next <= now) return;
   if (c.is_virtual && next) {
@@ -88,5 +91,14 @@ void pm_idle_wait() {
     for (;;) sleep_ms(3600 * 1000);
   }
 }
+
+}  // namespace
+
+void pm_idle_wait() { idle_wait(true); }
+
+// A timer that is due stays due until its message is taken, so a loop that
+// does not take it would wake at once for ever (and, on the virtual clock,
+// never let a script's wait pass).
+void pm_input_wait() { idle_wait(false); }
 
 }  // namespace tirel::platform

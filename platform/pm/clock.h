@@ -15,5 +15,8 @@ void clock_sleep(uint64_t ms);
 // once it is over.
 void clock_wait(uint64_t ms);
 bool clock_waiting();  // a script's wait is not over yet
+// pm_idle_wait for a loop that takes only input (pointer tracking): timers
+// do not end the wait.
+void pm_input_wait();
 
 }  // namespace tirel::platform

@@ -57,7 +57,7 @@ TrackEnd follow_pointer(const std::function<void(Point)> &moved) {
     if (more_input()) continue;
     if (!(d.pointer.held_buttons & 1)) return TrackEnd::released;
     if (!script_has_lines() && !clock_waiting() && !display_open()) return TrackEnd::released;
-    pm_idle_wait();
+    pm_input_wait();
   }
 }
 

@@ -255,6 +255,22 @@ TEST_F(PmFrames, EscapeGivesUpTracking) {
   EXPECT_EQ(pos_of(frame).y, before.y);
 }
 
+// A drag that starts while a script's wait runs and a timer is due ends when
+// the wait is over: the tracking loop serves only input, so the due timer
+// (kept for later) must not keep it from letting the time pass.
+TEST_F(PmFrames, ADragDuringAWaitEndsThoughATimerIsDue) {
+  tirel_test_virtual_clock(1);
+  make_window(resizable, false, 100, 100, 200, 150);
+  WindowPos before = pos_of(frame);
+  ASSERT_NE(WinStartTimer(hab, client, 1, 10), 0u);
+  run({"move part " + std::to_string(client) + " titlebar", "down 1", move_by("titlebar", 20, 0), "wait 500"});
+  EXPECT_EQ(pos_of(frame).x, before.x + 20);
+  EXPECT_FALSE(logged(WM_TIMER).empty());
+  input("up 1");
+  pump();
+  WinStopTimer(hab, client, 1);
+}
+
 // The max button maximizes and turns into the restore button; the min
 // button hides the frame behind a small title that a click restores.
 TEST_F(PmFrames, MinimizeMaximizeAndRestore) {
