@@ -214,7 +214,9 @@ MRESULT button_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return pass_key_to_owner(hwnd, mp1, mp2);
     }
-    case WM_SETFOCUS: redraw(hwnd); return 0;
+    case WM_SETFOCUS:  // a user button's rim does not show the focus
+      if (kind_of(hwnd) != BS_USERBUTTON) redraw(hwnd);
+      return 0;
     case BM_CLICK: click(hwnd); return 0;
     case BM_QUERYCHECK: return control_state<ButtonState>(hwnd).checked;
     case BM_SETCHECK: {
