@@ -2,6 +2,7 @@
 // procedure: what a person does with its controls arrives as dialog events
 // with the codes that the dialog device reads.
 #include "os_fixture.h"
+#include "platform/pm/desktop.h"
 
 namespace os_test {
 namespace {
@@ -64,6 +65,22 @@ TEST_F(OsDialogEvents, ControlsGiveTheDialogDevicesCodes) {
   EXPECT_EQ(WinSendDlgItemMsg(dialog, 0x1003, BM_QUERYCHECKINDEX, 0, 0), 1u);
   EXPECT_EQ(WinSendDlgItemMsg(dialog, 0x1005, BM_QUERYCHECK, 0, 0), 1u);
   EXPECT_TRUE(WinIsWindowVisible(dialog)) << "the OS layer closes its dialogs itself";
+}
+
+// A system-modal dialog still lets the alert it owns take input (its
+// lines are read while the box is up); afterwards the dialog is modal and
+// works as before.
+TEST_F(OsDialogEvents, AnAlertOverASystemModalDialogTakesInput) {
+  drain();
+  WinSetSysModalWindow(HWND_DESKTOP, dialog);
+  auto &script = desktop().script.lines;
+  script.insert(script.end(), {"move item 0 " + str(int32_t(MBID_OK)), "click 1"});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(os_tirel_alert(os_tirel_string("from the dialog")), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tirel alert: from the dialog\r\n");
+  EXPECT_EQ(WinQuerySysModalWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  EXPECT_EQ(after({"key esc"}), std::vector<OsEvent>{dialog_event(3, 0)});
 }
 
 }  // namespace

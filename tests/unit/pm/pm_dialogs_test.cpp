@@ -129,10 +129,9 @@ TEST_F(PmDialogs, TabAndArrowsMoveTheFocus) {
     EXPECT_EQ(focus_id(), s.focus) << s.line;
   }
   EXPECT_EQ(WinSendDlgItemMsg(d, 0x1002, BM_QUERYCHECKINDEX, 0, 0), 1u) << "Green, moved to last in the group";
-  std::vector<DialogMessage> clicks;
-  for (const DialogMessage &m : dialog_log()) clicks.push_back(m);
+  // Each radio button moved to was clicked (BN_CLICKED), nothing else.
   const ULONG clicked = WM_CONTROL;
-  EXPECT_EQ(clicks, (std::vector<DialogMessage>{{clicked, 0x1004}, {clicked, 0x1002}, {clicked, 0x1004}, {clicked, 0x1003}}));
+  EXPECT_EQ(dialog_log(), (std::vector<DialogMessage>{{clicked, 0x1004}, {clicked, 0x1002}, {clicked, 0x1004}, {clicked, 0x1003}}));
 
   // The focus comes back to the same control after the dialog was inactive.
   HWND other = make(600, 50, 100, 100);
