@@ -3,7 +3,7 @@
 
 #include "oslayer/connection.h"
 #include "platform/dos_time.h"
-#include "platform/pm/message_box.h"
+#include "platform/pm/pm.h"
 #include "tirel/console.h"
 #include "tirel/image.hpp"
 #include "tirel/os_layer.h"

@@ -205,9 +205,7 @@ MRESULT os_dialog_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     }
   }
-  // The dialogs' own default procedure comes with the controls; until then
-  // the window default answers.
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 MRESULT os_control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -1,6 +1,8 @@
 // Window classes: the program's own, registered by name, and the system's.
+#include "platform/pm/controls.h"
 #include "platform/pm/desktop.h"
 #include "platform/pm/frames.h"
+#include "platform/pm/message_box.h"
 
 namespace tirel::platform {
 
@@ -11,6 +13,12 @@ namespace tirel::platform {
 void register_system_classes(Desktop &d) {
   register_frame_classes(d);
   register_scroll_bar_class(d);
+  register_button_class(d);
+  register_static_class(d);
+  register_entry_field_class(d);
+  register_mle_class(d);
+  register_dialog_class(d);
+  register_message_box_classes(d);
 }
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,

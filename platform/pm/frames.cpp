@@ -40,9 +40,10 @@ void set_frame_state(HWND frame, const FrameState &s) {
   if (Window *w = window_of(frame); w && w->words.size() >= sizeof s) std::memcpy(w->words.data(), &s, sizeof s);
 }
 
+// A frame, or a window of a class built on frames (a dialog).
 bool is_frame(HWND hwnd) {
   Window *w = window_of(hwnd);
-  return w && w->window_class && w->window_class->name == WC_FRAME;
+  return w && w->window_class && w->window_class->procedure == frame_window_proc;
 }
 
 void place(HWND frame, ULONG id, const Rect &r) {
@@ -419,8 +420,12 @@ bool border_point(const Window &frame, const std::string &edge, Point *p) {
 
 }  // namespace
 
+MRESULT frame_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return frame_proc(hwnd, msg, mp1, mp2); }
+
+ULONG frame_window_words() { return sizeof(FrameState); }
+
 void register_frame_classes(Desktop &d) {
-  d.classes[WC_FRAME] = WindowClass{WC_FRAME, frame_proc, 0, sizeof(FrameState)};
+  d.classes[WC_FRAME] = WindowClass{WC_FRAME, frame_window_proc, 0, sizeof(FrameState)};
   d.classes[titlebar_class] = WindowClass{titlebar_class, titlebar_proc, 0, 0};
   d.classes[sysmenu_class] = WindowClass{sysmenu_class, sysmenu_proc, 0, 0};
   d.classes[minmax_class] = WindowClass{minmax_class, minmax_proc, 0, 1};

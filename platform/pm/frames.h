@@ -9,6 +9,12 @@
 namespace tirel::platform {
 
 void register_frame_classes(Desktop &d);
+
+// The frame's window procedure and the bytes of window words it uses (from
+// offset 0), for classes built on frames: a dialog is a frame with its
+// controls as children.
+MRESULT frame_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+ULONG frame_window_words();
 void register_scroll_bar_class(Desktop &d);
 
 // The band round a frame, per side.  It depends on the scroll bars alone:

@@ -4,7 +4,8 @@
 //   move X Y                the pointer to desktop pixel (X, Y)
 //   move HWND X Y           to pixel (X, Y) of window HWND (decimal), from its top left
 //   move item HWND ID       to the centre of HWND's child with that id (a dialog
-//                           item, a frame part such as FID_VERTSCROLL)
+//                           item, a frame part such as FID_VERTSCROLL); HWND 0
+//                           is the active window (a dialog or message box up)
 //   move part HWND NAME     to a named part of a frame; HWND is the frame or its
 //                           client (or a scroll bar, for the scroll bar's names):
 //                             titlebar  sysmenu  close (the system menu button:
@@ -121,7 +122,8 @@ bool parse_move(const std::vector<std::string> &words, Point *p) {
     return true;
   }
   if (words.size() == 4 && words[1] == "item" && parse_int(words[2], &a) && parse_int(words[3], &b)) {
-    Window *item = window_of(WinWindowFromID(HWND(a), ULONG(b)));
+    HWND parent = a == 0 ? WinQueryActiveWindow(HWND_DESKTOP) : HWND(a);
+    Window *item = window_of(WinWindowFromID(parent, ULONG(b)));
     if (!item) return false;
     Rect r = desktop_rect(*item);
     *p = Point{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};

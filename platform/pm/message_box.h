@@ -1,23 +1,14 @@
-// A plain message box: a small frame in the middle of the desktop showing
-// the text (as its client's window text, until text drawing comes) and one
-// OK button.  It runs a modal loop over the same input as every other loop,
-// and ends with a click on the button, Enter, Esc, space or the close
-// gesture.  Mouse input to other windows is shut out while it is up.
+// The message box (WinMessageBox, declared in pm_controls.h) is a dialog
+// made from a template built for its text, icon and buttons.
 #pragma once
 
-#include "platform/pm/pm.h"
+#include "platform/pm/desktop.h"
 
 namespace tirel::platform {
 
-constexpr ULONG MB_OK = 0x0000;
-constexpr ULONG MBID_OK = 1;
-constexpr ULONG MBID_ERROR = 0xFFFF;
+void register_message_box_classes(Desktop &d);
 
-// Returns MBID_OK once the box is dismissed (MBID_ERROR when it cannot be
-// shown); a WM_QUIT taken meanwhile ends the box and is posted again.
-ULONG WinMessageBox(HWND parent, HWND owner, const char *text, const char *caption, ULONG id, ULONG style);
-
-// The box's client while one is up (0 otherwise), for scripts and tests.
-HWND message_box_client();
+// The box's window while one is up (0 otherwise), for scripts and tests.
+HWND message_box_window();
 
 }  // namespace tirel::platform

@@ -60,9 +60,26 @@ void PartPainter::text(const char *s, int32_t x, uint32_t rgb) {
   FONTMETRICS m;
   if (!GpiQueryFontMetrics(hps_, sizeof m, &m)) return;
   Point at{x, (cy_ - (m.lMaxAscender + m.lMaxDescender)) / 2 + m.lMaxDescender};
+  text_at(s, int32_t(std::strlen(s)), at, rgb);
+}
+
+void PartPainter::text_at(const char *s, int32_t length, Point baseline, uint32_t rgb) {
+  if (length <= 0) return;
   GpiSetColor(hps_, int32_t(rgb));
-  GpiMove(hps_, &at);
-  GpiCharString(hps_, int32_t(std::strlen(s)), s);
+  GpiMove(hps_, &baseline);
+  GpiCharString(hps_, length, s);
+}
+
+void PartPainter::line(Point from, Point to, uint32_t rgb) {
+  GpiSetColor(hps_, int32_t(rgb));
+  GpiMove(hps_, &from);
+  GpiLine(hps_, &to);
+}
+
+void PartPainter::circle(Point centre, int32_t radius, uint32_t rgb, bool filled) {
+  GpiSetColor(hps_, int32_t(rgb));
+  GpiMove(hps_, &centre);
+  GpiFullArc(hps_, filled ? DRO_OUTLINEFILL : DRO_OUTLINE, fixed_of(radius));
 }
 
 }  // namespace tirel::platform

@@ -27,6 +27,12 @@ class PartPainter {
   void triangle(const Rect &r, Direction towards, uint32_t rgb);
   // Text in the default font, centred vertically, from x.
   void text(const char *s, int32_t x, uint32_t rgb);
+  // Text in the default font with its baseline starting at `baseline`.
+  void text_at(const char *s, int32_t length, Point baseline, uint32_t rgb);
+  void line(Point from, Point to, uint32_t rgb);  // both end points drawn
+  // A circle of the given radius round the centre, filled or outlined.
+  void circle(Point centre, int32_t radius, uint32_t rgb, bool filled);
+  HPS hps() const { return hps_; }
 
  private:
   void box(const Rect &r, uint32_t rgb, ULONG control);
@@ -42,5 +48,11 @@ constexpr uint32_t track_rgb = 0xE8E8E8;         // a scroll bar's page areas
 constexpr uint32_t active_title_rgb = 0x2850A0;
 constexpr uint32_t inactive_title_rgb = 0x8C8C8C;
 constexpr uint32_t title_text_rgb = 0xFFFFFF;
+constexpr uint32_t field_rgb = 0xFFFFFF;         // where text is typed, check boxes
+constexpr uint32_t text_rgb = 0x000000;
+constexpr uint32_t disabled_text_rgb = 0x808080;
+constexpr uint32_t pressed_rgb = 0xA8A8A8;       // a button held down
+constexpr uint32_t selection_rgb = 0x2850A0;     // selected text's background
+constexpr uint32_t selected_text_rgb = 0xFFFFFF;
 
 }  // namespace tirel::platform

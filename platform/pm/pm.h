@@ -376,5 +376,6 @@ constexpr int32_t pm_dots_per_inch = 96;
 
 }  // namespace tirel::platform
 
+#include "platform/pm/pm_controls.h"
 #include "platform/pm/pm_frames.h"
 #include "platform/pm/pm_gpi.h"

@@ -1,7 +1,9 @@
 // The resource table with the library's defaults: an empty menu bar for the
 // frame resource 1 (the program's menus are appended to it), no icon, the
-// dialog frames 100 (modal) and 101 (modeless) with a title bar and a border
-// and no items, and the pointers 260 (a cross) and 261 (a thick cross).
+// dialog frames 100 (modal: a title bar and a border, no close box) and 101
+// (modeless: the same with the system menu button, whose double click
+// closes it) with no items, and the pointers 260 (a cross) and 261 (a thick
+// cross).
 #include "platform/pm/resources.h"
 
 #include <map>
@@ -30,10 +32,10 @@ PointerTemplate cross(int32_t thickness) {
   return p;
 }
 
-DialogTemplate dialog_frame(const char *title) {
+DialogTemplate dialog_frame(const char *title, ULONG extra_flags) {
   DialogTemplate d;
   d.title = title;
-  d.frame_flags = FCF_TITLEBAR | FCF_BORDER;
+  d.frame_flags = FCF_TITLEBAR | FCF_BORDER | extra_flags;
   d.cx = 300;
   d.cy = 200;
   return d;
@@ -50,8 +52,8 @@ ResourceTable &table() {
   static ResourceTable t = [] {
     ResourceTable r;
     r.menus[frame_resources] = MenuTemplate{};
-    r.dialogs[modal_dialog] = dialog_frame("Dialog");
-    r.dialogs[modeless_dialog] = dialog_frame("Dialog");
+    r.dialogs[modal_dialog] = dialog_frame("Dialog", 0);
+    r.dialogs[modeless_dialog] = dialog_frame("Dialog", FCF_SYSMENU);
     r.pointers[cross_pointer] = cross(1);
     r.pointers[thick_cross_pointer] = cross(3);
     return r;

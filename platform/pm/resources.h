@@ -39,8 +39,10 @@ struct IconTemplate {
   std::vector<uint32_t> pixels;
 };
 
-// One control of a dialog, placed in the dialog's client coordinates
-// (origin bottom left), with its window class, text, style and id.
+// One control of a dialog, placed in the dialog window's coordinates
+// (origin at its bottom-left corner, border and title bar included: a
+// dialog has no client, its controls are its children), with its window
+// class, text, style and id.
 struct DialogItemTemplate {
   std::string window_class;
   std::string text;

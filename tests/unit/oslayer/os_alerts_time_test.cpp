@@ -15,7 +15,7 @@ TEST_F(OsAlertsTime, AlertWaitsForTheBoxThenWritesTheText) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(os_tirel_alert(os_tirel_string("x = 42")), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tirel alert: x = 42\r\n");
-  EXPECT_EQ(message_box_client(), 0u);
+  EXPECT_EQ(message_box_window(), 0u);
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), HWND(frame_of(client))) << "the window is active again";
   EXPECT_EQ(WinQuerySysModalWindow(HWND_DESKTOP), 0u);
   // The box took the activation and gave it back, and took the key down;
