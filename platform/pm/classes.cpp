@@ -1,6 +1,7 @@
 // Window classes: the program's own, registered by name, and the system's.
 #include "platform/pm/desktop.h"
 #include "platform/pm/frames.h"
+#include "platform/pm/menu.h"
 
 namespace tirel::platform {
 
@@ -11,6 +12,7 @@ namespace tirel::platform {
 void register_system_classes(Desktop &d) {
   register_frame_classes(d);
   register_scroll_bar_class(d);
+  register_menu_class(d);
 }
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pm/region.h"
 
@@ -27,6 +28,13 @@ class PartPainter {
   void triangle(const Rect &r, Direction towards, uint32_t rgb);
   // Text in the default font, centred vertically, from x.
   void text(const char *s, int32_t x, uint32_t rgb);
+  // Text in the default font with its baseline starting at `baseline`.
+  void text_at(const std::string &s, Point baseline, uint32_t rgb);
+  // The width of text in the default font, and the font's heights above
+  // and below the baseline.
+  int32_t text_width(const std::string &s);
+  int32_t ascender();
+  int32_t descender();
 
  private:
   void box(const Rect &r, uint32_t rgb, ULONG control);
@@ -34,6 +42,9 @@ class PartPainter {
   HPS hps_;
   int32_t cx_ = 0, cy_ = 0;
 };
+
+// The width of text in a space's current font.
+int32_t text_width_in(HPS hps, const std::string &s);
 
 // The system's colours.
 constexpr uint32_t face_rgb = 0xCCCCCC;          // borders, buttons, thumbs
