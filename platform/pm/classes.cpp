@@ -3,6 +3,7 @@
 #include "platform/pm/desktop.h"
 #include "platform/pm/frames.h"
 #include "platform/pm/message_box.h"
+#include "platform/pm/menu.h"
 
 namespace tirel::platform {
 
@@ -19,6 +20,7 @@ void register_system_classes(Desktop &d) {
   register_mle_class(d);
   register_dialog_class(d);
   register_message_box_classes(d);
+  register_menu_class(d);
 }
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,

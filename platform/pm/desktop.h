@@ -43,6 +43,9 @@ struct Window {
   Region update;   // in the window's own coordinates
   bool paint_due = false;  // the update region grew since the last WM_PAINT
   bool destroying = false;
+  // What a system class keeps beyond the window words (a menu's items);
+  // dropped with the window.
+  std::shared_ptr<void> class_data;
 };
 
 // A mouse or key event waiting in the input queue; the window it goes to is
@@ -129,6 +132,22 @@ struct Desktop {
     std::vector<std::string> lines;  // of the script file read by the queue
     size_t next = 0;
   } script;
+
+  struct AcceleratorTables {
+    std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
+    HACCEL next_handle = 1;
+    std::unordered_map<HWND, HACCEL> of_frame;  // 0: the queue's own
+  } accelerators;
+
+  // The open menu: the menu bar or system menu button that has the mouse and
+  // the keys, and its open levels (see menu_mode.cpp).
+  struct MenuMode {
+    HWND root = 0;
+    std::vector<HWND> levels;  // levels[0] the root, each next one a submenu of the one before
+    bool by_pointer = false;   // opened by a press: a release over an item chooses it
+    bool alt_alone = false;    // Alt is down and no other key came since
+    std::vector<uint32_t> keys_taken;  // pressed keys taken by menus or accelerators: their releases go too
+  } menu_mode;
 
   std::vector<std::pair<int, int>> beeps;  // frequency, duration
   int sync_paint_depth = 0;

@@ -1,11 +1,13 @@
-// The frame window and its parts: title bar, system menu button, min/max
-// buttons, the border that sizes, and the small title of a minimized frame.
+// The frame window and its parts: title bar, system menu, min/max buttons,
+// menu bar, the border that sizes, and the small title of a minimized frame.
 #include "platform/pm/frames.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pm/menu.h"
 #include "platform/pm/part_painter.h"
+#include "platform/pm/resources.h"
 #include "platform/pm/windows.h"
 
 namespace tirel::platform {
@@ -13,7 +15,6 @@ namespace tirel::platform {
 namespace {
 
 constexpr const char *titlebar_class = "#frame.titlebar";
-constexpr const char *sysmenu_class = "#frame.sysmenu";
 constexpr const char *minmax_class = "#frame.minmax";
 constexpr const char *minimized_class = "#frame.minimized";
 
@@ -96,12 +97,75 @@ void make_part(HWND frame, const char *class_name, ULONG id, ULONG style = 0) {
   WinCreateWindow(frame, class_name, "", WS_VISIBLE | style, 0, 0, 0, 0, frame, HWND_TOP, id, nullptr, nullptr);
 }
 
-void make_parts(HWND frame, ULONG flags) {
+void insert_menu_item(HWND menu, const char *text, uint16_t id, uint16_t style, uint16_t attributes,
+                      HWND submenu = 0) {
+  MENUITEM item{MIT_END, style, attributes, id, submenu, 0};
+  WinSendMsg(menu, MM_INSERTITEM, MPARAM(&item), MPARAM(text));
+}
+
+HWND make_pull_down(HWND parent) {
+  return WinCreateWindow(parent, WC_MENU, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+}
+
+// The system menu: a title button whose one item holds the system pull-down
+// (its fixed shape is described in pm_menus.h).
+void make_system_menu(HWND frame) {
+  HWND button = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_TITLEBUTTON, 0, 0, 0, 0, frame, HWND_TOP,
+                                FID_SYSMENU, nullptr, nullptr);
+  HWND pull_down = make_pull_down(button);
+  constexpr uint16_t command = MIS_TEXT | MIS_SYSCOMMAND;
+  insert_menu_item(pull_down, "~Restore", SC_RESTORE, command, 0);
+  insert_menu_item(pull_down, "~Minimize", SC_MINIMIZE, command, 0);
+  insert_menu_item(pull_down, "Ma~ximize", SC_MAXIMIZE, command, 0);
+  insert_menu_item(pull_down, nullptr, 0, MIS_SEPARATOR | MIS_SYSCOMMAND, 0);
+  insert_menu_item(pull_down, "~Close", SC_CLOSE, command, 0);
+  insert_menu_item(button, "", SC_SYSMENU, MIS_SUBMENU | MIS_SYSCOMMAND, 0, pull_down);
+}
+
+void insert_template_items(HWND menu, const std::vector<MenuItemTemplate> &items) {
+  for (const MenuItemTemplate &t : items) {
+    HWND submenu = 0;
+    if (!t.submenu.empty()) {
+      submenu = make_pull_down(menu);
+      insert_template_items(submenu, t.submenu);
+    }
+    insert_menu_item(menu, t.text.c_str(), t.id, uint16_t(t.style | (submenu ? MIS_SUBMENU : 0)), t.attributes,
+                     submenu);
+  }
+}
+
+// The menu bar, filled from the frame's menu resource; it stays hidden
+// while it has no item.
+void make_menu_bar(HWND frame, const FRAMECDATA &data) {
+  HWND bar = WinCreateWindow(frame, WC_MENU, "", MS_ACTIONBAR, 0, 0, 0, 0, frame, HWND_TOP, FID_MENU, nullptr,
+                             nullptr);
+  if (const MenuTemplate *resource = find_menu_resource(data.hmodResources, data.idResources))
+    insert_template_items(bar, resource->items);
+}
+
+bool frame_maximized(HWND frame);
+
+// Before the system pull-down opens: what does not apply now is disabled.
+void init_system_menu(HWND frame, HWND pull_down) {
+  ULONG flags = frame_state(frame).flags;
+  bool maximized = frame_maximized(frame);
+  auto able = [&](ULONG id, bool on) {
+    WinSendMsg(pull_down, MM_SETITEMATTR, mp_from_shorts(int32_t(id), 0),
+               mp_from_shorts(MIA_DISABLED, on ? 0 : MIA_DISABLED));
+  };
+  able(SC_RESTORE, maximized);
+  able(SC_MINIMIZE, flags & FCF_MINBUTTON);
+  able(SC_MAXIMIZE, (flags & FCF_MAXBUTTON) && !maximized);
+}
+
+void make_parts(HWND frame, const FRAMECDATA &data) {
+  ULONG flags = data.flCreateFlags;
   if (flags & FCF_TITLEBAR) {
     make_part(frame, titlebar_class, FID_TITLEBAR);
-    if (flags & FCF_SYSMENU) make_part(frame, sysmenu_class, FID_SYSMENU);
+    if (flags & FCF_SYSMENU) make_system_menu(frame);
     if (flags & FCF_MINMAX) make_part(frame, minmax_class, FID_MINMAX);
   }
+  if (flags & FCF_MENU) make_menu_bar(frame, data);
   if (flags & FCF_VERTSCROLL) make_part(frame, WC_SCROLLBAR, FID_VERTSCROLL, SBS_VERT);
   if (flags & FCF_HORZSCROLL) make_part(frame, WC_SCROLLBAR, FID_HORZSCROLL, SBS_HORZ);
 }
@@ -199,9 +263,11 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
       FrameState s{};
-      if (auto *data = reinterpret_cast<const FRAMECDATA *>(mp1)) s.flags = data->flCreateFlags;
+      FRAMECDATA data{};
+      if (auto *given = reinterpret_cast<const FRAMECDATA *>(mp1)) data = *given;
+      s.flags = data.flCreateFlags;
       set_frame_state(hwnd, s);
-      make_parts(hwnd, s.flags);
+      make_parts(hwnd, data);
       return 0;
     }
     case WM_DESTROY:
@@ -216,7 +282,12 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_ACTIVATE:
       invalidate_part(hwnd, FID_TITLEBAR);
+      if (mp_low_short(mp1) == 0 && is_descendant(menu_mode_root(), hwnd)) end_menu_mode();
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_INITMENU:
+      if (ULONG(uint16_t(mp1)) == SC_SYSMENU) init_system_menu(hwnd, HWND(mp2));
+      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) WinSendMsg(client, msg, mp1, mp2);
+      return 0;
     case WM_BUTTON1DOWN: {
       WinDefWindowProc(hwnd, msg, mp1, mp2);
       Window *w = window_of(hwnd);
@@ -265,23 +336,6 @@ MRESULT titlebar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN:
       WinDefWindowProc(hwnd, msg, mp1, mp2);
       WinSendMsg(frame_of_part(hwnd), WM_TRACKFRAME, TF_MOVE, 0);
-      return 0;
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }
-}
-
-MRESULT sysmenu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_PAINT: {
-      PartPainter p(hwnd);
-      int32_t cx = p.width(), cy = p.height();
-      p.fill(Rect{0, 0, cx, cy}, face_rgb);
-      p.fill(Rect{cx / 4, cy / 2 - 1, cx - cx / 4, cy / 2 + 1}, edge_rgb);
-      return 0;
-    }
-    case WM_BUTTON1DBLCLK:
-      WinSendMsg(frame_of_part(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -427,7 +481,6 @@ ULONG frame_window_words() { return sizeof(FrameState); }
 void register_frame_classes(Desktop &d) {
   d.classes[WC_FRAME] = WindowClass{WC_FRAME, frame_window_proc, 0, sizeof(FrameState)};
   d.classes[titlebar_class] = WindowClass{titlebar_class, titlebar_proc, 0, 0};
-  d.classes[sysmenu_class] = WindowClass{sysmenu_class, sysmenu_proc, 0, 0};
   d.classes[minmax_class] = WindowClass{minmax_class, minmax_proc, 0, 1};
   d.classes[minimized_class] = WindowClass{minimized_class, minimized_proc, 0, 0};
 }

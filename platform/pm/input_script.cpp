@@ -21,6 +21,10 @@
 //                             hscroll-pageright  hscroll-thumb
 //                           A part that is not there (a page area the thumb
 //                           fills, a button the frame lacks) makes the line fail.
+//   move menu HWND TEXT     to the centre of a shown menu item by its text (without
+//                           "~" and the shortcut; TEXT may hold blanks): an item of
+//                           an open menu, innermost first, or of the menu bar of
+//                           HWND's frame
 //   down B | up B           press | release button B (1 or 2)
 //   click B | dclick B      press and release | down, up, double-click, up
 //   key K [shift] [ctrl] [alt]   press and release K: one character or a name
@@ -45,6 +49,7 @@
 #include "platform/pm/desktop.h"
 #include "platform/pm/frames.h"
 #include "platform/pm/input.h"
+#include "platform/pm/menu.h"
 #include "platform/pm/messages.h"
 #include "platform/pm/windows.h"
 
@@ -128,6 +133,11 @@ bool parse_move(const std::vector<std::string> &words, Point *p) {
     Rect r = desktop_rect(*item);
     *p = Point{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
     return true;
+  }
+  if (words.size() >= 4 && words[1] == "menu" && parse_int(words[2], &a)) {
+    std::string label = words[3];
+    for (size_t i = 4; i < words.size(); ++i) label += " " + words[i];
+    return menu_item_point(HWND(a), label, p);
   }
   if (words.size() == 4 && words[1] == "part" && parse_int(words[2], &a))
     return frame_part_point(HWND(a), words[3], p);

@@ -7,6 +7,7 @@
 #include "platform/pm/clock.h"
 #include "platform/pm/display.h"
 #include "platform/pm/input_script.h"
+#include "platform/pm/menu.h"
 #include "platform/pm/paint.h"
 #include "platform/pm/timers.h"
 #include "platform/pm/windows.h"
@@ -77,11 +78,12 @@ bool take_message(QueuedMessage *message, HWND hwnd_filter, ULONG first, ULONG l
       continue;
     }
     if (!filter_takes(m.hwnd, m.msg, hwnd_filter, first, last)) break;
-    *message = m;
     if (remove) {
       queue.input.pop_front();
       desktop().pointer.at_last_input = m.pointer;
+      if (!translate_before_dispatch(&m)) continue;
     }
+    *message = m;
     return true;
   }
   if (filter_takes(1, WM_PAINT, 0, first, last))

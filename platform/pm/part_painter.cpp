@@ -82,4 +82,27 @@ void PartPainter::circle(Point centre, int32_t radius, uint32_t rgb, bool filled
   GpiFullArc(hps_, filled ? DRO_OUTLINEFILL : DRO_OUTLINE, fixed_of(radius));
 }
 
+void PartPainter::text_at(const std::string &s, Point baseline, uint32_t rgb) {
+  text_at(s.data(), int32_t(s.size()), baseline, rgb);
+}
+
+int32_t PartPainter::text_width(const std::string &s) { return text_width_in(hps_, s); }
+
+int32_t PartPainter::ascender() {
+  FONTMETRICS m;
+  return GpiQueryFontMetrics(hps_, sizeof m, &m) ? m.lMaxAscender : 0;
+}
+
+int32_t PartPainter::descender() {
+  FONTMETRICS m;
+  return GpiQueryFontMetrics(hps_, sizeof m, &m) ? m.lMaxDescender : 0;
+}
+
+int32_t text_width_in(HPS hps, const std::string &s) {
+  if (s.empty()) return 0;
+  Point box[TXTBOX_COUNT];
+  if (!GpiQueryTextBox(hps, int32_t(s.size()), s.data(), TXTBOX_COUNT, box)) return 0;
+  return box[TXTBOX_CONCAT].x;
+}
+
 }  // namespace tirel::platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pm/region.h"
 
@@ -29,9 +30,15 @@ class PartPainter {
   void text(const char *s, int32_t x, uint32_t rgb);
   // Text in the default font with its baseline starting at `baseline`.
   void text_at(const char *s, int32_t length, Point baseline, uint32_t rgb);
+  void text_at(const std::string &s, Point baseline, uint32_t rgb);
   void line(Point from, Point to, uint32_t rgb);  // both end points drawn
   // A circle of the given radius round the centre, filled or outlined.
   void circle(Point centre, int32_t radius, uint32_t rgb, bool filled);
+  // The width of text in the default font, and the font's heights above
+  // and below the baseline.
+  int32_t text_width(const std::string &s);
+  int32_t ascender();
+  int32_t descender();
   HPS hps() const { return hps_; }
 
  private:
@@ -40,6 +47,9 @@ class PartPainter {
   HPS hps_;
   int32_t cx_ = 0, cy_ = 0;
 };
+
+// The width of text in a space's current font.
+int32_t text_width_in(HPS hps, const std::string &s);
 
 // The system's colours.
 constexpr uint32_t face_rgb = 0xCCCCCC;          // borders, buttons, thumbs

@@ -9,10 +9,12 @@
 //   border   a band all round whose width depends on the scroll bars only
 //            (frame_border below), so that the OS layer's arithmetic gives the
 //            client exactly the size it asked for;
-//   title    SV_CYTITLEBAR high: system menu button, title bar, min and max
-//            buttons (squares of the title's height);
-//   menu     SV_CYMENU high while the FID_MENU child is shown (a menu bar
-//            without items stays hidden and takes no height);
+//   title    SV_CYTITLEBAR high: system menu button (FID_SYSMENU, a menu:
+//            see pm_menus.h), title bar, min and max buttons (squares of the
+//            title's height);
+//   menu     SV_CYMENU high while the FID_MENU child is shown (with
+//            FCF_MENU, a menu bar filled from the frame's menu resource; it
+//            stays hidden and takes no height while it has no item);
 //   scroll   FID_VERTSCROLL (SV_CXVSCROLL wide) at the right and
 //            FID_HORZSCROLL (SV_CYHSCROLL high) at the bottom, the square
 //            where they meet left to the frame;
@@ -22,9 +24,9 @@
 // TF_MOVE); a press on the border tracks a resize (WM_TRACKFRAME with the
 // edges under the pointer, corners giving two); the min and max buttons send
 // WM_SYSCOMMAND SC_MINIMIZE and SC_MAXIMIZE (SC_RESTORE while maximized,
-// when the max button shows the restore shape); a double click on the system
-// menu button is the close gesture (SC_CLOSE, which posts WM_CLOSE to the
-// client).  A minimized frame is hidden behind a small title at the bottom of
+// when the max button shows the restore shape); a press on the system menu
+// button opens the system menu, and a double click on it is the close
+// gesture (SC_CLOSE, which posts WM_CLOSE to the client).  A minimized frame is hidden behind a small title at the bottom of
 // the desktop; a click on that title restores the frame (SC_RESTORE).
 #pragma once
 

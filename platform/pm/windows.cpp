@@ -301,6 +301,22 @@ bool WinSetWindowPos(HWND hwnd, HWND insert_behind, int32_t x, int32_t y, int32_
   return true;
 }
 
+// The window keeps its (x, y) in the new parent's coordinates and goes in
+// front of its new siblings.
+bool WinSetParent(HWND hwnd, HWND new_parent, bool) {
+  Window *w = window_of(hwnd);
+  Window *p = window_of(new_parent);
+  if (!w || !p || hwnd == HWND_DESKTOP || is_descendant(new_parent, hwnd)) return false;
+  if (w->parent == new_parent) return true;
+  Region old_footprint = footprint(*w);
+  if (Window *old = window_of(w->parent)) std::erase(old->children, hwnd);
+  w->parent = new_parent;
+  p->children.insert(p->children.begin(), hwnd);
+  if (is_shown(*w) || !old_footprint.empty()) repaint_after_change(*w, old_footprint);
+  flush_sync_paints();
+  return true;
+}
+
 bool WinShowWindow(HWND hwnd, bool show) {
   Window *w = window_of(hwnd);
   if (!w || hwnd == HWND_DESKTOP) return false;

@@ -70,6 +70,24 @@ TEST_F(OsWindowCalls, CreateGeometryAndSizeRoundTrip) {
   }
 }
 
+// A window made for a menu has the client size asked for once its menu
+// bar has an item (the frame's default bar is empty), with and without
+// scroll bars, and keeps it when sized anew.
+TEST_F(OsWindowCalls, AWindowWithAMenuBarGetsItsClientSize) {
+  for (bool scroll_bars : {true, false}) {
+    int32_t client = os_create_window(os_tirel_string("menu"), 100, 120, 200, 100, 1, scroll_bars, 1);
+    HWND bar = WinWindowFromID(HWND(frame_of(client)), FID_MENU);
+    ASSERT_NE(bar, 0u);
+    EXPECT_EQ(geometry(client).height, 101 + WinQuerySysValue(HWND_DESKTOP, SV_CYMENU)) << "the empty bar takes no row";
+    MENUITEM item{MIT_END, MIS_TEXT, 0, 2, 0, 0};
+    WinSendMsg(bar, MM_INSERTITEM, MPARAM(&item), MPARAM("~File"));
+    EXPECT_EQ(geometry(client), (Geometry{201, 101, 100, 120})) << scroll_bars;
+    os_set_window_size(client, scroll_bars, 1, 150, 80, 300, 200);
+    EXPECT_EQ(geometry(client), (Geometry{151, 81, 300, 200})) << scroll_bars;
+    os_destroy_window(client, 0);
+  }
+}
+
 TEST_F(OsWindowCalls, TitlesShowHideActivateAndTheFrameList) {
   int32_t first = window(50, 50, 200, 100, true, true, "first");
   int32_t second = window(400, 300, 200, 100, false, false, "second");
