@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/pm/part_painter.h"
+#include "platform/pm/resources.h"
 #include "platform/pm/windows.h"
 
 namespace tirel::platform {
@@ -28,6 +29,7 @@ int32_t sv(int32_t index) { return WinQuerySysValue(HWND_DESKTOP, index); }
 struct FrameState {
   ULONG flags;
   HWND minimized_title;  // while minimized: the small title standing for it
+  const IconTemplate *icon;  // with FCF_ICON: shown in the system menu button
 };
 
 FrameState frame_state(HWND frame) {
@@ -198,7 +200,10 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
       FrameState s{};
-      if (auto *data = reinterpret_cast<const FRAMECDATA *>(mp1)) s.flags = data->flCreateFlags;
+      if (auto *data = reinterpret_cast<const FRAMECDATA *>(mp1)) {
+        s.flags = data->flCreateFlags;
+        if (s.flags & FCF_ICON) s.icon = find_icon_resource(data->hmodResources, data->idResources);
+      }
       set_frame_state(hwnd, s);
       make_parts(hwnd, s.flags);
       return 0;
@@ -276,7 +281,10 @@ MRESULT sysmenu_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PartPainter p(hwnd);
       int32_t cx = p.width(), cy = p.height();
       p.fill(Rect{0, 0, cx, cy}, face_rgb);
-      p.fill(Rect{cx / 4, cy / 2 - 1, cx - cx / 4, cy / 2 + 1}, edge_rgb);
+      if (const IconTemplate *icon = frame_state(frame_of_part(hwnd)).icon)
+        p.picture(Point{(cx - icon->width) / 2, (cy - icon->height) / 2}, icon->width, icon->height, icon->pixels);
+      else
+        p.fill(Rect{cx / 4, cy / 2 - 1, cx - cx / 4, cy / 2 + 1}, edge_rgb);
       return 0;
     }
     case WM_BUTTON1DBLCLK:

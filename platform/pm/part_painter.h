@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/pm/region.h"
 
@@ -27,6 +28,11 @@ class PartPainter {
   void triangle(const Rect &r, Direction towards, uint32_t rgb);
   // Text in the default font, centred vertically, from x.
   void text(const char *s, int32_t x, uint32_t rgb);
+  // The same centred in a band of rows (band's yBottom to yTop).
+  void text_in(const char *s, const Rect &band, int32_t x, uint32_t rgb);
+  // A picture of width × height pixels (0xAARRGGBB, top row first) with its
+  // bottom-left corner at `at`; alpha below 0x80 leaves the pixel alone.
+  void picture(Point at, int32_t width, int32_t height, const std::vector<uint32_t> &pixels);
 
  private:
   void box(const Rect &r, uint32_t rgb, ULONG control);
@@ -35,6 +41,10 @@ class PartPainter {
   int32_t cx_ = 0, cy_ = 0;
 };
 
+// The height of a line of the default font (maximum ascender plus
+// descender), the unit of a list's items.
+int32_t default_line_height();
+
 // The system's colours.
 constexpr uint32_t face_rgb = 0xCCCCCC;          // borders, buttons, thumbs
 constexpr uint32_t edge_rgb = 0x404040;          // outlines and shapes
@@ -42,5 +52,9 @@ constexpr uint32_t track_rgb = 0xE8E8E8;         // a scroll bar's page areas
 constexpr uint32_t active_title_rgb = 0x2850A0;
 constexpr uint32_t inactive_title_rgb = 0x8C8C8C;
 constexpr uint32_t title_text_rgb = 0xFFFFFF;
+constexpr uint32_t field_rgb = 0xFFFFFF;        // a list's or a field's background
+constexpr uint32_t text_rgb = 0x000000;
+constexpr uint32_t disabled_text_rgb = 0x808080;
+constexpr uint32_t selection_rgb = active_title_rgb;  // a selected item, its text in field_rgb
 
 }  // namespace tirel::platform

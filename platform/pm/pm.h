@@ -354,9 +354,10 @@ constexpr int32_t CLR_YELLOW = 6;
 constexpr int32_t CLR_PALEGRAY = 15;
 
 // Pointers.  System pointers have fixed handles that WinDestroyPointer
-// ignores; WinLoadPointer of resource 260 (a cross) or 261 (a thick cross)
-// makes a new pointer each time; other resources give 0.  The pointer is
-// shown or hidden by a flag, not a count.
+// ignores; WinLoadPointer copies a pointer resource of the program (module
+// 0; by default 260 is a cross and 261 a thick cross, see resources.h) into
+// a new pointer each time; a resource that is not there gives 0.  The
+// pointer is shown or hidden by a flag, not a count.
 constexpr int32_t SPTR_ARROW = 1;
 constexpr int32_t SPTR_TEXT = 2;
 constexpr int32_t SPTR_WAIT = 3;

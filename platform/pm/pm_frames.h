@@ -32,9 +32,11 @@
 
 namespace tirel::platform {
 
-// Frame creation flags (FRAMECDATA's flags).  FCF_TASKLIST and FCF_ICON are
-// accepted and change nothing; FCF_BORDER gives the same border as
-// FCF_SIZEBORDER without the sizing.
+// Frame creation flags (FRAMECDATA's flags).  FCF_TASKLIST is accepted and
+// changes nothing; FCF_ICON shows the icon resource of FRAMECDATA's module
+// and id in the system menu button (an icon larger than the button is
+// clipped to it); FCF_BORDER gives the same border as FCF_SIZEBORDER
+// without the sizing.
 constexpr ULONG FCF_TITLEBAR = 0x0001;
 constexpr ULONG FCF_SYSMENU = 0x0002;
 constexpr ULONG FCF_MENU = 0x0004;
