@@ -1,6 +1,7 @@
 // Window classes: the program's own, registered by name, and the system's.
 #include "platform/pm/desktop.h"
 #include "platform/pm/frames.h"
+#include "platform/pm/lists.h"
 
 namespace tirel::platform {
 
@@ -11,6 +12,8 @@ namespace tirel::platform {
 void register_system_classes(Desktop &d) {
   register_frame_classes(d);
   register_scroll_bar_class(d);
+  register_list_box_class(d);
+  register_combo_box_class(d);
 }
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,

@@ -379,3 +379,4 @@ constexpr int32_t pm_dots_per_inch = 96;
 
 #include "platform/pm/pm_frames.h"
 #include "platform/pm/pm_gpi.h"
+#include "platform/pm/pm_lists.h"

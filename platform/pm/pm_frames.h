@@ -82,7 +82,10 @@ int32_t WinQuerySysValue(HWND desktop, int32_t index);  // 0 for an unknown inde
 // position to the owner (SBM_SETPOS); dragging the thumb sends
 // SB_SLIDERTRACK for each move and SB_SLIDERPOSITION on release, and the bar
 // keeps the position where the thumb was dropped.  Positions stay within the
-// range; a range of one position (0 to 0) has a thumb filling the bar.
+// range; a range of one position (0 to 0) has a thumb filling the bar.  A
+// bar that has the focus turns the arrow keys along it into line commands
+// and page up and down into page commands, and passes other keys to its
+// owner.  A disabled bar takes no input and shows no thumb.
 constexpr ULONG SBS_HORZ = 0x0000;
 constexpr ULONG SBS_VERT = 0x0001;
 constexpr ULONG SB_LINEUP = 1;
