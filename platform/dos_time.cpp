@@ -5,6 +5,7 @@
 
 #include "platform/pm/clock.h"
 #include "platform/pm/desktop.h"
+#include "platform/pm/sound.h"
 
 namespace tirel::platform {
 
@@ -43,9 +44,14 @@ APIRET DosGetDateTime(DateTime *dt) {
   return NO_ERROR;
 }
 
+// The call returns when the tone is over, as the system's own does: on the
+// virtual clock by moving the time on, on the real one by waiting while it
+// plays.  A tone that is not played (no sound, see sound.h) takes no real
+// time.
 APIRET DosBeep(ULONG frequency, ULONG duration_ms) {
   desktop().beeps.emplace_back(int(frequency), int(duration_ms));
-  if (clock_is_virtual()) clock_sleep(duration_ms);
+  bool played = sound_play_tone(frequency, duration_ms);
+  if (clock_is_virtual() || played) clock_sleep(duration_ms);
   return NO_ERROR;
 }
 

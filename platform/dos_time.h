@@ -21,7 +21,9 @@ APIRET DosSleep(ULONG ms);
 // The local date and time; on the virtual clock, 1 January 2000 00:00:00 UTC
 // (a Saturday) plus the virtual time.
 APIRET DosGetDateTime(DateTime *date_time);
-// Records the beep (the test interface reads them); no sound is played.
+// Records the beep (the test interface reads them) and plays it where sound
+// is wanted and a device is there (platform/pm/sound.h); returns when the
+// tone is over.
 APIRET DosBeep(ULONG frequency, ULONG duration_ms);
 
 }  // namespace tirel::platform

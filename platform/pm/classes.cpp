@@ -4,6 +4,7 @@
 #include "platform/pm/frames.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/menu.h"
+#include "platform/pm/lists.h"
 
 namespace tirel::platform {
 
@@ -21,6 +22,8 @@ void register_system_classes(Desktop &d) {
   register_dialog_class(d);
   register_message_box_classes(d);
   register_menu_class(d);
+  register_list_box_class(d);
+  register_combo_box_class(d);
 }
 
 bool WinRegisterClass(HAB, const char *class_name, PFNWP procedure, ULONG class_style,

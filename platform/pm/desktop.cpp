@@ -57,6 +57,8 @@ void reset_desktop() {
   instance().reset();
 }
 
+bool window_system_running() { return instance() && instance()->initialized; }
+
 Window *window_of(HWND hwnd) {
   auto &windows = desktop().windows;
   auto it = windows.find(hwnd);

@@ -15,6 +15,7 @@
 #include "platform/pm/gpi_state.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/region.h"
+#include "platform/pm/resources.h"
 #include "platform/pm/screen.h"
 
 namespace tirel::platform {
@@ -24,6 +25,12 @@ struct WindowClass {
   PFNWP procedure;
   ULONG style;
   ULONG window_words;
+};
+
+// What a system control keeps beyond its window words (a list's items); it
+// lives and dies with its window.
+struct ControlState {
+  virtual ~ControlState() = default;
 };
 
 struct Window {
@@ -40,6 +47,7 @@ struct Window {
   bool maximized = false;
   Rect restore{};  // the place before maximizing, in the parent
   std::vector<uint8_t> words;
+  std::unique_ptr<ControlState> control;
   Region update;   // in the window's own coordinates
   bool paint_due = false;  // the update region grew since the last WM_PAINT
   bool destroying = false;
@@ -71,8 +79,6 @@ struct PresentationSpace {
   Region paint_area;  // in the window's coordinates
   GpiState gpi;
 };
-
-enum class PointerShape { arrow, text, wait, cross, thick_cross };
 
 struct Desktop {
   Desktop();
@@ -118,7 +124,7 @@ struct Desktop {
   } spaces;
 
   struct {
-    std::unordered_map<HPOINTER, PointerShape> loaded;
+    std::unordered_map<HPOINTER, PointerTemplate> loaded;  // by WinLoadPointer
     HPOINTER next_handle = 0x1000;
     HPOINTER current;
     bool shown = true;
@@ -156,6 +162,8 @@ struct Desktop {
 
 Desktop &desktop();
 void reset_desktop();
+// Between WinInitialize and WinTerminate (never makes the desktop).
+bool window_system_running();
 
 Window *window_of(HWND hwnd);  // null for a handle that names no window
 Window &desktop_window();

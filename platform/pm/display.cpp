@@ -10,6 +10,7 @@
 
 #include "platform/pm/desktop.h"
 #include "platform/pm/input.h"
+#include "platform/pm/pointers.h"
 
 namespace tirel::platform {
 
@@ -22,6 +23,11 @@ struct Display {
   double scale = 1;
   std::vector<uint32_t> shown;  // the pixels last presented
   Uint64 shown_at = 0;          // SDL_GetTicks64 then
+  // The window system's pointer as the SDL cursor: the picture it was made
+  // from (width 0: the pointer is hidden) and the cursor itself.
+  PointerTemplate cursor_picture;
+  HPOINTER cursor_pointer = 0;
+  SDL_Cursor *cursor = nullptr;
 };
 
 // A loop that never waits (a held button, the null timer) polls often; the
@@ -129,7 +135,39 @@ void handle(const SDL_Event &e) {
   }
 }
 
+bool same_picture(const PointerTemplate &a, const PointerTemplate &b) {
+  return a.width == b.width && a.height == b.height && a.hot_x == b.hot_x && a.hot_y == b.hot_y &&
+         a.pixels == b.pixels;
+}
+
+// Shows the window system's pointer as the cursor over the window, made
+// afresh whenever its picture changes; a hidden pointer hides the cursor.
+void show_pointer() {
+  HPOINTER shown = shown_pointer();
+  const PointerTemplate *picture = pointer_picture(shown);
+  PointerTemplate wanted = picture ? *picture : PointerTemplate{};
+  display->cursor_pointer = picture ? shown : 0;
+  if (same_picture(wanted, display->cursor_picture) && (display->cursor || !picture)) return;
+  display->cursor_picture = wanted;
+  if (!picture) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  std::vector<uint32_t> argb = wanted.pixels;
+  for (uint32_t &p : argb) p = p >> 24 >= 0x80 ? p | 0xFF000000 : 0;
+  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), wanted.width, wanted.height, 32,
+                                                            wanted.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Cursor *cursor = surface ? SDL_CreateColorCursor(surface, wanted.hot_x, wanted.hot_y) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!cursor) return;
+  SDL_SetCursor(cursor);
+  SDL_ShowCursor(SDL_ENABLE);
+  if (display->cursor) SDL_FreeCursor(display->cursor);
+  display->cursor = cursor;
+}
+
 void present() {
+  show_pointer();
   display->shown_at = SDL_GetTicks64();
   cairo_surface_t *surface = desktop().screen.surface();
   cairo_surface_flush(surface);
@@ -152,7 +190,7 @@ bool display_open() {
   if (display) return true;
   if (display_tried || !asked_for()) return false;
   display_tried = true;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_Rect usable{0, 0, pm_desktop_width, pm_desktop_height};
   SDL_GetDisplayUsableBounds(0, &usable);
   double scale = std::min({1.0, double(usable.w) / pm_desktop_width, double(usable.h) / pm_desktop_height});
@@ -169,7 +207,7 @@ bool display_open() {
     if (d->renderer) SDL_DestroyRenderer(d->renderer);
     if (d->window) SDL_DestroyWindow(d->window);
     delete d;
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_StartTextInput();
@@ -180,13 +218,15 @@ bool display_open() {
 
 void display_close() {
   if (!display) return;
+  if (display->cursor) SDL_FreeCursor(display->cursor);
   SDL_DestroyTexture(display->texture);
   SDL_DestroyRenderer(display->renderer);
   SDL_DestroyWindow(display->window);
   delete display;
   display = nullptr;
   display_tried = false;
-  SDL_Quit();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!SDL_WasInit(SDL_INIT_EVERYTHING)) SDL_Quit();  // unless the sound still plays
 }
 
 bool display_poll() {
@@ -206,6 +246,12 @@ bool display_wait(std::optional<uint64_t> ms) {
   if (!SDL_WaitEventTimeout(&e, timeout)) return false;
   handle(e);
   return true;
+}
+
+HPOINTER display_cursor() {
+  if (!display_open()) return 0;
+  show_pointer();
+  return display->cursor_pointer;
 }
 
 uint32_t display_pixel(int x, int y) {

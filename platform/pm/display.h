@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/pm/pm.h"
+
 namespace tirel::platform {
 
 bool display_open();  // opens it on the first call when asked; true while open
@@ -17,6 +19,9 @@ bool display_poll();
 // Waits for a real event for at most `ms` (forever when none); true when
 // one came.
 bool display_wait(std::optional<uint64_t> ms);
+// The pointer whose picture the SDL window shows as its cursor (0: the
+// cursor is hidden), brought up to date first; for tests.
+HPOINTER display_cursor();
 // The pixel the SDL window shows at desktop pixel (x, y) from the top left
 // (0xRRGGBB), for tests.
 uint32_t display_pixel(int x, int y);

@@ -29,6 +29,7 @@ int32_t sv(int32_t index) { return WinQuerySysValue(HWND_DESKTOP, index); }
 struct FrameState {
   ULONG flags;
   HWND minimized_title;  // while minimized: the small title standing for it
+  const IconTemplate *icon;  // with FCF_ICON: shown in the system menu button
 };
 
 FrameState frame_state(HWND frame) {
@@ -40,6 +41,12 @@ FrameState frame_state(HWND frame) {
 void set_frame_state(HWND frame, const FrameState &s) {
   if (Window *w = window_of(frame); w && w->words.size() >= sizeof s) std::memcpy(w->words.data(), &s, sizeof s);
 }
+
+}  // namespace
+
+const IconTemplate *frame_icon(HWND frame) { return frame_state(frame).icon; }
+
+namespace {
 
 // A frame, or a window of a class built on frames (a dialog).
 bool is_frame(HWND hwnd) {
@@ -266,6 +273,7 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       FRAMECDATA data{};
       if (auto *given = reinterpret_cast<const FRAMECDATA *>(mp1)) data = *given;
       s.flags = data.flCreateFlags;
+      if (s.flags & FCF_ICON) s.icon = find_icon_resource(data.hmodResources, data.idResources);
       set_frame_state(hwnd, s);
       make_parts(hwnd, data);
       return 0;

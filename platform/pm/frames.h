@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pm/desktop.h"
+#include "platform/pm/resources.h"
 
 namespace tirel::platform {
 
@@ -15,6 +16,9 @@ void register_frame_classes(Desktop &d);
 // controls as children.
 MRESULT frame_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 ULONG frame_window_words();
+// The icon a frame made with FCF_ICON shows in its system menu button, or
+// nullptr.
+const IconTemplate *frame_icon(HWND frame);
 void register_scroll_bar_class(Desktop &d);
 
 // The band round a frame, per side.  It depends on the scroll bars alone:

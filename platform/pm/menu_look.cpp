@@ -12,6 +12,7 @@
 // a disabled item's text is grey.
 #include <algorithm>
 
+#include "platform/pm/frames.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/part_painter.h"
 #include "platform/pm/windows.h"
@@ -27,10 +28,7 @@ constexpr int32_t shortcut_gap = 24;      // at least between text and shortcut
 constexpr int32_t arrow_column = 16;      // at the right of every pull-down
 constexpr int32_t separator_height = 7;
 constexpr int32_t min_pull_down_width = 96;
-constexpr uint32_t text_rgb = 0x000000;
 constexpr uint32_t disabled_rgb = 0x8C8C8C;
-constexpr uint32_t selected_rgb = active_title_rgb;
-constexpr uint32_t selected_text_rgb = title_text_rgb;
 
 int32_t row_height() { return WinQuerySysValue(HWND_DESKTOP, SV_CYMENU); }
 
@@ -119,7 +117,7 @@ void paint_bar(HWND menu, const MenuData &data) {
     if (is_separator(e)) continue;
     bool selected = int(i) == data.selected;
     Rect r{e.place.xLeft, e.place.yBottom + 1, e.place.xRight, e.place.yTop};
-    if (selected) p.fill(r, selected_rgb);
+    if (selected) p.fill(r, selection_rgb);
     draw_label(p, split_item_text(e.text), r.xLeft + bar_padding, baseline_in(p, r), text_colour(e, selected));
   }
 }
@@ -128,8 +126,11 @@ void paint_title_button(HWND menu, const MenuData &data) {
   PartPainter p(menu);
   int32_t cx = p.width(), cy = p.height();
   bool open = data.selected >= 0;
-  p.fill(Rect{0, 0, cx, cy}, open ? selected_rgb : face_rgb);
-  p.fill(Rect{cx / 4, cy / 2 - 1, cx - cx / 4, cy / 2 + 1}, open ? selected_text_rgb : edge_rgb);
+  p.fill(Rect{0, 0, cx, cy}, open ? selection_rgb : face_rgb);
+  if (const IconTemplate *icon = frame_icon(WinQueryWindow(menu, QW_PARENT)))
+    p.picture(Point{(cx - icon->width) / 2, (cy - icon->height) / 2}, icon->width, icon->height, icon->pixels);
+  else
+    p.fill(Rect{cx / 4, cy / 2 - 1, cx - cx / 4, cy / 2 + 1}, open ? selected_text_rgb : edge_rgb);
 }
 
 void paint_column(HWND menu, const MenuData &data) {
@@ -146,7 +147,7 @@ void paint_column(HWND menu, const MenuData &data) {
       continue;
     }
     bool selected = int(i) == data.selected;
-    if (selected) p.fill(r, selected_rgb);
+    if (selected) p.fill(r, selection_rgb);
     uint32_t rgb = text_colour(e, selected);
     ItemText t = split_item_text(e.text);
     int32_t y = baseline_in(p, r);

@@ -56,10 +56,13 @@ void PartPainter::triangle(const Rect &r, Direction towards, uint32_t rgb) {
 }
 
 // The text in the default font, its box centred vertically, starting at x.
-void PartPainter::text(const char *s, int32_t x, uint32_t rgb) {
+void PartPainter::text(const char *s, int32_t x, uint32_t rgb) { text_in(s, Rect{0, 0, cx_, cy_}, x, rgb); }
+
+void PartPainter::text_in(const char *s, const Rect &band, int32_t x, uint32_t rgb) {
   FONTMETRICS m;
   if (!GpiQueryFontMetrics(hps_, sizeof m, &m)) return;
-  Point at{x, (cy_ - (m.lMaxAscender + m.lMaxDescender)) / 2 + m.lMaxDescender};
+  int32_t height = band.yTop - band.yBottom;
+  Point at{x, band.yBottom + (height - (m.lMaxAscender + m.lMaxDescender)) / 2 + m.lMaxDescender};
   text_at(s, int32_t(std::strlen(s)), at, rgb);
 }
 
@@ -103,6 +106,29 @@ int32_t text_width_in(HPS hps, const std::string &s) {
   Point box[TXTBOX_COUNT];
   if (!GpiQueryTextBox(hps, int32_t(s.size()), s.data(), TXTBOX_COUNT, box)) return 0;
   return box[TXTBOX_CONCAT].x;
+}
+
+int32_t default_line_height() {
+  HPS hps = WinGetPS(HWND_DESKTOP);
+  FONTMETRICS m{};
+  bool known = GpiQueryFontMetrics(hps, sizeof m, &m);
+  WinReleasePS(hps);
+  return known ? std::max(1, int32_t(m.lMaxAscender + m.lMaxDescender)) : 1;
+}
+
+// Each row as runs of one opaque colour, one fill a run.
+void PartPainter::picture(Point at, int32_t width, int32_t height, const std::vector<uint32_t> &pixels) {
+  auto opaque = [](uint32_t argb) { return argb >> 24 >= 0x80; };
+  for (int32_t row = 0; row < height; ++row) {
+    const uint32_t *line = pixels.data() + size_t(row) * size_t(width);
+    int32_t y = at.y + height - 1 - row;
+    for (int32_t x = 0; x < width;) {
+      int32_t end = x + 1;
+      while (end < width && line[end] == line[x]) ++end;
+      if (opaque(line[x])) fill(Rect{at.x + x, y, at.x + end, y + 1}, line[x] & 0xFFFFFF);
+      x = end;
+    }
+  }
 }
 
 }  // namespace tirel::platform

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pm/region.h"
 
@@ -39,6 +40,11 @@ class PartPainter {
   int32_t text_width(const std::string &s);
   int32_t ascender();
   int32_t descender();
+  // The same centred in a band of rows (band's yBottom to yTop).
+  void text_in(const char *s, const Rect &band, int32_t x, uint32_t rgb);
+  // A picture of width × height pixels (0xAARRGGBB, top row first) with its
+  // bottom-left corner at `at`; alpha below 0x80 leaves the pixel alone.
+  void picture(Point at, int32_t width, int32_t height, const std::vector<uint32_t> &pixels);
   HPS hps() const { return hps_; }
 
  private:
@@ -50,6 +56,9 @@ class PartPainter {
 
 // The width of text in a space's current font.
 int32_t text_width_in(HPS hps, const std::string &s);
+// The height of a line of the default font (maximum ascender plus
+// descender), the unit of a list's items.
+int32_t default_line_height();
 
 // The system's colours.
 constexpr uint32_t face_rgb = 0xCCCCCC;          // borders, buttons, thumbs
@@ -62,7 +71,7 @@ constexpr uint32_t field_rgb = 0xFFFFFF;         // where text is typed, check b
 constexpr uint32_t text_rgb = 0x000000;
 constexpr uint32_t disabled_text_rgb = 0x808080;
 constexpr uint32_t pressed_rgb = 0xA8A8A8;       // a button held down
-constexpr uint32_t selection_rgb = 0x2850A0;     // selected text's background
+constexpr uint32_t selection_rgb = active_title_rgb;  // selected text's or item's background
 constexpr uint32_t selected_text_rgb = 0xFFFFFF;
 
 }  // namespace tirel::platform

@@ -83,7 +83,7 @@ constexpr ULONG WM_QUIT = 0x0007;
 constexpr ULONG WM_PAINT = 0x0008;
 constexpr ULONG WM_ERASEBACKGROUND = 0x0009;  // mp1 hps, mp2 Rect *; non-zero: erase it white
 constexpr ULONG WM_TIMER = 0x000A;        // mp1 the timer's id
-constexpr ULONG WM_COMMAND = 0x000B;      // mp1 low the command id
+constexpr ULONG WM_COMMAND = 0x000B;      // mp1 low the command id, mp2 low its source (CMDSRC_)
 constexpr ULONG WM_SYSCOMMAND = 0x000C;   // mp1 low an SC_ command
 constexpr ULONG WM_CONTROL = 0x000D;      // mp1 (id, notification code)
 constexpr ULONG WM_CHAR = 0x000E;         // mp1 (KC_ flags, repeat 1), mp2 (character, virtual key)
@@ -354,9 +354,10 @@ constexpr int32_t CLR_YELLOW = 6;
 constexpr int32_t CLR_PALEGRAY = 15;
 
 // Pointers.  System pointers have fixed handles that WinDestroyPointer
-// ignores; WinLoadPointer of resource 260 (a cross) or 261 (a thick cross)
-// makes a new pointer each time; other resources give 0.  The pointer is
-// shown or hidden by a flag, not a count.
+// ignores; WinLoadPointer copies a pointer resource of the program (module
+// 0; by default 260 is a cross and 261 a thick cross, see resources.h) into
+// a new pointer each time; a resource that is not there gives 0.  The
+// pointer is shown or hidden by a flag, not a count.
 constexpr int32_t SPTR_ARROW = 1;
 constexpr int32_t SPTR_TEXT = 2;
 constexpr int32_t SPTR_WAIT = 3;
@@ -374,9 +375,15 @@ constexpr int32_t pm_desktop_height = 768;
 constexpr int32_t pm_pixels_per_metre = 3780;
 constexpr int32_t pm_dots_per_inch = 96;
 
+// Where a WM_COMMAND came from (mp2 low).
+constexpr ULONG CMDSRC_PUSHBUTTON = 1;
+constexpr ULONG CMDSRC_MENU = 2;
+constexpr ULONG CMDSRC_ACCELERATOR = 3;
+
 }  // namespace tirel::platform
 
 #include "platform/pm/pm_controls.h"
 #include "platform/pm/pm_frames.h"
 #include "platform/pm/pm_gpi.h"
 #include "platform/pm/pm_menus.h"
+#include "platform/pm/pm_lists.h"

@@ -57,7 +57,6 @@ constexpr ULONG BM_SETDEFAULT = 0x0126;      // mp1 1: BS_DEFAULT on
 constexpr ULONG BN_CLICKED = 1;
 constexpr ULONG BN_DBLCLICKED = 2;
 constexpr ULONG BN_PAINT = 3;
-constexpr ULONG CMDSRC_PUSHBUTTON = 1;
 
 constexpr ULONG BDS_HILITED = 0x0100;
 constexpr ULONG BDS_DISABLED = 0x0200;

@@ -34,9 +34,11 @@
 
 namespace tirel::platform {
 
-// Frame creation flags (FRAMECDATA's flags).  FCF_TASKLIST and FCF_ICON are
-// accepted and change nothing; FCF_BORDER gives the same border as
-// FCF_SIZEBORDER without the sizing.
+// Frame creation flags (FRAMECDATA's flags).  FCF_TASKLIST is accepted and
+// changes nothing; FCF_ICON shows the icon resource of FRAMECDATA's module
+// and id in the system menu button (an icon larger than the button is
+// clipped to it); FCF_BORDER gives the same border as FCF_SIZEBORDER
+// without the sizing.
 constexpr ULONG FCF_TITLEBAR = 0x0001;
 constexpr ULONG FCF_SYSMENU = 0x0002;
 constexpr ULONG FCF_MENU = 0x0004;
@@ -82,7 +84,10 @@ int32_t WinQuerySysValue(HWND desktop, int32_t index);  // 0 for an unknown inde
 // position to the owner (SBM_SETPOS); dragging the thumb sends
 // SB_SLIDERTRACK for each move and SB_SLIDERPOSITION on release, and the bar
 // keeps the position where the thumb was dropped.  Positions stay within the
-// range; a range of one position (0 to 0) has a thumb filling the bar.
+// range; a range of one position (0 to 0) has a thumb filling the bar.  A
+// bar that has the focus turns the arrow keys along it into line commands
+// and page up and down into page commands, and passes other keys to its
+// owner.  A disabled bar takes no input and shows no thumb.
 constexpr ULONG SBS_HORZ = 0x0000;
 constexpr ULONG SBS_VERT = 0x0001;
 constexpr ULONG SB_LINEUP = 1;

@@ -108,10 +108,6 @@ constexpr ULONG MS_TITLEBUTTON = 0x0002;
 // The id of the system menu button's one item.
 constexpr ULONG SC_SYSMENU = 5;
 
-// Where a WM_COMMAND came from (mp2 low).
-constexpr ULONG CMDSRC_PUSHBUTTON = 1;
-constexpr ULONG CMDSRC_MENU = 2;
-constexpr ULONG CMDSRC_ACCELERATOR = 3;
 
 struct MENUITEM {
   int16_t iPosition;  // MIT_END: after the last

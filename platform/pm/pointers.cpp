@@ -1,17 +1,78 @@
-// Mouse pointers.  The system pointers have fixed handles; a loaded pointer
-// is a new handle on each load.
+// Mouse pointers.  The system pointers have fixed handles and pictures of
+// their own; WinLoadPointer copies a pointer resource under a new handle on
+// each load.
 #include "platform/pm/pointers.h"
+
+#include "platform/pm/pixel_art.h"
 
 namespace tirel::platform {
 
 namespace {
 
 constexpr HPOINTER system_pointer_base = 0x0F00;
-constexpr ULONG cross_resource = 260;
-constexpr ULONG thick_cross_resource = 261;
 
 bool is_system_pointer(HPOINTER p) {
   return p >= system_pointer_base + SPTR_ARROW && p <= system_pointer_base + SPTR_WAIT;
+}
+
+constexpr std::pair<char, uint32_t> black{'X', 0x000000}, white{'.', 0xFFFFFF};
+
+PointerTemplate arrow() {
+  return PointerTemplate{12, 19, 0, 0,
+                         pixels_from_art({"X           ",
+                                          "XX          ",
+                                          "X.X         ",
+                                          "X..X        ",
+                                          "X...X       ",
+                                          "X....X      ",
+                                          "X.....X     ",
+                                          "X......X    ",
+                                          "X.......X   ",
+                                          "X........X  ",
+                                          "X.........X ",
+                                          "X......XXXXX",
+                                          "X...X..X    ",
+                                          "X..XX..X    ",
+                                          "X.X  X..X   ",
+                                          "XX   X..X   ",
+                                          "X     X..X  ",
+                                          "      X..X  ",
+                                          "       XX   "},
+                                         {black, white})};
+}
+
+PointerTemplate text_beam() {
+  return PointerTemplate{7, 16, 3, 8,
+                         pixels_from_art({"XXX XXX", "   X   ", "   X   ", "   X   ", "   X   ", "   X   ",
+                                          "   X   ", "   X   ", "   X   ", "   X   ", "   X   ", "   X   ",
+                                          "   X   ", "   X   ", "   X   ", "XXX XXX"},
+                                         {black})};
+}
+
+PointerTemplate hourglass() {
+  return PointerTemplate{11, 16, 5, 8,
+                         pixels_from_art({"XXXXXXXXXXX",
+                                          "X.........X",
+                                          "X.........X",
+                                          " X.......X ",
+                                          "  X.....X  ",
+                                          "   X...X   ",
+                                          "    X.X    ",
+                                          "     X     ",
+                                          "     X     ",
+                                          "    X.X    ",
+                                          "   X.X.X   ",
+                                          "  X..X..X  ",
+                                          " X..XXX..X ",
+                                          "X..XXXXX..X",
+                                          "X.XXXXXXX.X",
+                                          "XXXXXXXXXXX"},
+                                         {black, white})};
+}
+
+const PointerTemplate &system_picture(HPOINTER p) {
+  static const PointerTemplate pictures[] = {arrow(), text_beam(), hourglass()};
+  return pictures[p - system_pointer_base - SPTR_ARROW];
 }
 
 }  // namespace
@@ -20,28 +81,26 @@ HPOINTER system_pointer_handle(int32_t id) {
   return id >= SPTR_ARROW && id <= SPTR_WAIT ? system_pointer_base + HPOINTER(id) : 0;
 }
 
-bool pointer_shape(HPOINTER p, PointerShape *shape) {
-  if (is_system_pointer(p)) {
-    int32_t id = int32_t(p - system_pointer_base);
-    *shape = id == SPTR_ARROW ? PointerShape::arrow
-             : id == SPTR_TEXT ? PointerShape::text
-                               : PointerShape::wait;
-    return true;
-  }
+const PointerTemplate *pointer_picture(HPOINTER p) {
+  if (is_system_pointer(p)) return &system_picture(p);
   auto &loaded = desktop().pointer.loaded;
   auto it = loaded.find(p);
-  if (it == loaded.end()) return false;
-  *shape = it->second;
-  return true;
+  return it == loaded.end() ? nullptr : &it->second;
+}
+
+HPOINTER shown_pointer() {
+  const auto &pointer = desktop().pointer;
+  return pointer.shown ? pointer.current : 0;
 }
 
 HPOINTER WinQuerySysPointer(HWND, int32_t id, bool) { return system_pointer_handle(id); }
 
-HPOINTER WinLoadPointer(HWND, ULONG, ULONG resource_id) {
-  if (resource_id != cross_resource && resource_id != thick_cross_resource) return 0;
+HPOINTER WinLoadPointer(HWND, ULONG module, ULONG resource_id) {
+  const PointerTemplate *resource = find_pointer_resource(module, resource_id);
+  if (!resource) return 0;
   auto &pointer = desktop().pointer;
   HPOINTER p = pointer.next_handle++;
-  pointer.loaded[p] = resource_id == cross_resource ? PointerShape::cross : PointerShape::thick_cross;
+  pointer.loaded[p] = *resource;
   return p;
 }
 
@@ -54,8 +113,7 @@ bool WinDestroyPointer(HPOINTER p) {
 }
 
 bool WinSetPointer(HWND, HPOINTER p) {
-  PointerShape shape;
-  if (p != 0 && !pointer_shape(p, &shape)) return false;
+  if (p != 0 && !pointer_picture(p)) return false;
   desktop().pointer.current = p;
   return true;
 }

@@ -1,5 +1,6 @@
 // Scroll bars: two arrows, the page areas between them and a thumb that
-// can be dragged.  Lengths are measured along the bar from its start: the
+// can be dragged; the same class serves frames and stands alone as a
+// control (a dialog's), where it also takes keys while it has the focus.  Lengths are measured along the bar from its start: the
 // top of a vertical bar, the left of a horizontal one.
 #include <algorithm>
 #include <cstring>
@@ -162,11 +163,33 @@ void paint(HWND hwnd) {
     p.fill(arrow, face_rgb);
     p.outline(arrow, edge_rgb);
   }
-  p.triangle(back, v ? Direction::up : Direction::left, edge_rgb);
-  p.triangle(forward, v ? Direction::down : Direction::right, edge_rgb);
+  // A disabled bar shows grey arrows and no thumb.
+  bool enabled = is_enabled(*w);
+  uint32_t arrow_rgb = enabled ? edge_rgb : disabled_text_rgb;
+  p.triangle(back, v ? Direction::up : Direction::left, arrow_rgb);
+  p.triangle(forward, v ? Direction::down : Direction::right, arrow_rgb);
+  if (!enabled) return;
   Rect thumb = rect_of(*w, stretch_of(g, Part::thumb));
   p.fill(thumb, face_rgb);
   p.outline(thumb, edge_rgb);
+}
+
+// The keys of a bar that has the focus: the arrows along it give line
+// commands, page up and down page commands; other keys go on to the owner.
+MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  Window *w = window_of(hwnd);
+  ULONG flags = ULONG(mp1) & 0xFFFF, virtual_key = ULONG(mp_high_short(mp2));
+  bool v = vertical(*w);
+  ULONG command = 0;
+  if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP)) {
+    if (virtual_key == (v ? VK_UP : VK_LEFT)) command = SB_LINEUP;
+    else if (virtual_key == (v ? VK_DOWN : VK_RIGHT)) command = SB_LINEDOWN;
+    else if (virtual_key == VK_PAGEUP) command = SB_PAGEUP;
+    else if (virtual_key == VK_PAGEDOWN) command = SB_PAGEDOWN;
+  }
+  if (!command) return WinSendMsg(w->owner ? w->owner : w->parent, WM_CHAR, mp1, mp2);
+  notify(*w, state_of(*w).position, command);
+  return 1;
 }
 
 int32_t clamped(const ScrollState &s, int32_t position) {
@@ -188,6 +211,8 @@ MRESULT scroll_bar_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinDefWindowProc(hwnd, msg, mp1, mp2);
       press(hwnd, Point{mp_low_short(mp1), mp_high_short(mp1)});
       return 0;
+    case WM_CHAR:
+      return key(hwnd, mp1, mp2);
     case SBM_SETSCROLLBAR:
       s.first = mp_low_short(mp2);
       s.last = std::max(s.first, mp_high_short(mp2));

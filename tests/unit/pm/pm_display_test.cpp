@@ -65,5 +65,28 @@ TEST_F(PmDisplay, RealEventsBecomeInputMessages) {
   EXPECT_EQ(ULONG(mp_high_short(chars[2].mp2)), VK_LEFT);
 }
 
+// The SDL window's cursor is the window system's pointer, made from its
+// picture: a loaded resource, a system pointer, or none while hidden.
+TEST_F(PmDisplay, TheCursorShowsTheCurrentPointersPicture) {
+  HPOINTER cross = WinLoadPointer(HWND_DESKTOP, 0, 260);
+  HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, false);
+  ASSERT_NE(cross, 0u);
+  EXPECT_EQ(display_cursor(), arrow);
+  SDL_Cursor *arrow_cursor = SDL_GetCursor();
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, cross));
+  EXPECT_EQ(display_cursor(), cross);
+  EXPECT_NE(SDL_GetCursor(), arrow_cursor);
+  EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  WinShowPointer(HWND_DESKTOP, false);
+  EXPECT_EQ(display_cursor(), 0u);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  WinShowPointer(HWND_DESKTOP, true);
+  EXPECT_EQ(display_cursor(), cross);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  WinDestroyPointer(cross);  // the current pointer goes with it
+  EXPECT_EQ(display_cursor(), 0u);
+}
+
 }  // namespace
 }  // namespace pm_test
