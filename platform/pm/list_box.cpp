@@ -344,9 +344,8 @@ MRESULT list_box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_QUERYSELECTION: {
       ListState *list = list_of(hwnd);
-      int32_t after = mp_low_short(mp1);
-      return MRESULT(list->selected > after || (after == LIT_FIRST && list->selected >= 0) ? list->selected
-                                                                                          : LIT_NONE);
+      // From LIT_FIRST (-1) any selected item is after it.
+      return MRESULT(list->selected > mp_low_short(mp1) ? list->selected : LIT_NONE);
     }
     case LM_SETITEMTEXT: {
       ListState *list = list_of(hwnd);

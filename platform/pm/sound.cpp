@@ -84,8 +84,10 @@ void sound_close() {
   tried = false;
   if (!device) return;
   // The device takes a buffer at a time from the queue; once the queue is
-  // empty the last buffer still has to be played.
-  while (SDL_GetQueuedAudioSize(device) > 0) SDL_Delay(5);
+  // empty the last buffer still has to be played.  A device that stopped
+  // playing is not waited for beyond what was queued.
+  Uint64 give_up = SDL_GetTicks64() + queued_ms() + 250;
+  while (SDL_GetQueuedAudioSize(device) > 0 && SDL_GetTicks64() < give_up) SDL_Delay(5);
   SDL_Delay(Uint32(2 * 1000 * buffer_samples / sample_rate + 10));
   SDL_CloseAudioDevice(device);
   device = 0;
