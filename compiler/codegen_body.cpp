@@ -160,6 +160,9 @@ std::string BodyEmitter::emit() {
     case BodyKind::Generator:
       generator_body(f);
       break;
+    case BodyKind::PatternVariable:
+      pattern_variable_body(f);
+      break;
   }
   return out_.str();
 }
@@ -707,8 +710,7 @@ void BodyEmitter::push_arguments(const Head &h, const std::vector<const Expr *> 
 
 // Applies the function value in A0 to args[from…].
 void BodyEmitter::apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail) {
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   int f = depth_ - 1;
   for (size_t i = from; i < args.size(); ++i) lazy(*args[i]);
   std::string list;
@@ -743,8 +745,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       if (f.caf && c == 0 && args.empty()) {
         line("A0 = caf_node(caf_" + f.cname + ", " + node_symbol(f) + ");");
         if (strict_value) {
-          line("push_a(A0);");
-          ++depth_;
+          push_result();
           if (tail) {
             tail_eval_slot(depth_ - 1);
             return;
@@ -815,8 +816,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         lazy_applications(args, taken);
         return;
       }
-      line("push_a(A0);");
-      ++depth_;
+      push_result();
       if (args.size() == taken) {
         if (tail) {
           tail_eval_slot(depth_ - 1);
@@ -1126,14 +1126,12 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
 void BodyEmitter::lazy_applications(const std::vector<const Expr *> &args, size_t from) {
   if (from == args.size()) return;
   int d0 = depth_;
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   for (size_t i = from; i < args.size(); ++i) {
     lazy(*args[i]);
     line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
     cut(depth_ - 2);
-    line("push_a(A0);");
-    ++depth_;
+    push_result();
   }
   line("A0 = " + slot(depth_ - 1) + ";");
   cut(d0);
@@ -1186,8 +1184,7 @@ void BodyEmitter::lazy(const Expr &e) {
           lazy(*a);
           line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
           cut(depth_ - 2);
-          line("push_a(A0);");
-          ++depth_;
+          push_result();
         }
         return;
       }
@@ -1204,8 +1201,7 @@ void BodyEmitter::lazy(const Expr &e) {
       break;
   }
   if (depth_ != d0) cut(d0);
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
 }
 
 // Lifts a function of `arity` lazy arguments out of e, over the variables it
@@ -1266,8 +1262,7 @@ void BodyEmitter::list_literal(const Expr &e) {
   ++depth_;
   for (size_t i = e.args.size(); i-- > 0;) {
     line("A0 = make_cons(" + aslot(d0 + int(i)) + ", " + aslot(depth_ - 1) + ");");
-    line("push_a(A0);");
-    ++depth_;
+    push_result();
   }
   line("A0 = " + slot(depth_ - 1) + ";");
   cut(d0);
@@ -1384,8 +1379,7 @@ void BodyEmitter::generator_body(const Fn &f) {
   for (int i = depth_ - captured - 1; i < depth_; ++i) args += (i > depth_ - captured - 1 ? ", " : "") + aslot(i);
   line("A0 = make_closure(n_" + f.cname + ", {" + args + "});");
   cut(depth_ - captured - 1);
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   std::string rest = "\\rest" + std::to_string(temps_++);
   scope_.slots[rest] = depth_ - 1;
   comp(*f.expr, f.qual + 1, rest);

@@ -62,6 +62,7 @@ enum class BodyKind {
   Selector,   // component `selector` of a tuple of `tuple_size` components
   Section,    // (op y) applied to x: expr is the section
   Generator,  // the loop of generator `qual` of comprehension expr over its list
+  PatternVariable,  // variable `variable` of `pattern` matched against its argument
 };
 
 struct Fn {
@@ -83,6 +84,8 @@ struct Fn {
   int selector = 0, tuple_size = 0;  // Selector
   size_t qual = 0;                   // Generator
   std::string rest;                  // Generator: the variable of the list that follows
+  const Pattern *pattern = nullptr;  // PatternVariable
+  std::string variable;              // PatternVariable
   bool caf = false;      // a top-level constant
   bool exported = false; // under e__<module>__<kind><export_name>
   std::string export_name;
@@ -186,6 +189,8 @@ class BodyEmitter {
   // ---- values of a block that refer to later ones (codegen_letrec.cpp)
   bool refers_forward(const std::vector<DeclPtr> &decls) const;
   void let_recursive(const std::vector<DeclPtr> &decls, const std::set<std::string> &values);
+  void bind_pattern_variables(const Pattern &p, int whole);
+  void pattern_variable_body(const Fn &f);
   int lift_value(const Decl &d, const Rhs &r, const std::set<std::string> &later);
   void string_literal(const std::string &text);
   void section_value(const Expr &e);

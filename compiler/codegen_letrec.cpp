@@ -4,8 +4,9 @@
 // side over the variables it captures.  All of them are allocated first,
 // their captured arguments still open, and bound to their names; then
 // every argument is set from the slots, which allocates nothing, so that
-// each closure sees the others.  Strict patterns are matched last, in
-// order, once every node exists.
+// each closure sees the others.  The variables of a strict pattern are
+// closures that match the pattern when one is demanded first; the
+// patterns themselves are matched last, in order, once every node exists.
 #include "compiler/codegen_free.h"
 #include "compiler/codegen_internal.h"
 #include "compiler/export_names.h"
@@ -108,6 +109,7 @@ void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::se
     } else if (d->pattern->kind == PatKind::Tuple) {
       bind_components(*d->pattern, s);
     } else {
+      bind_pattern_variables(*d->pattern, s);
       strict_patterns.push_back({d->pattern.get(), s});
     }
   }
@@ -121,6 +123,39 @@ void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::se
     }
   }
   for (const auto &[pattern, s] : strict_patterns) match_binding(*pattern, s);
+}
+
+// Each variable of a strict pattern over the value in slot `whole`: a
+// closure that matches the pattern and gives the variable's value.
+void BodyEmitter::bind_pattern_variables(const Pattern &p, int whole) {
+  std::vector<std::string> names;
+  pattern_variables(p, names);
+  for (const std::string &name : names) {
+    Fn f;
+    f.cname = program_.new_name("v_" + encode_name(name));
+    f.rule = self_.rule;
+    f.module = self_.module;
+    f.body = BodyKind::PatternVariable;
+    f.pattern = &p;
+    f.variable = name;
+    f.arity = 1;
+    f.strict = {true};
+    const Fn &lifted = program_.fn(program_.add(std::move(f)));
+    line("A0 = make_closure(" + node_symbol(lifted) + ", {" + aslot(whole) + "});");
+    push_result();
+    scope_.slots[name] = depth_ - 1;
+    scope_.functions.erase(name);
+  }
+}
+
+void BodyEmitter::pattern_variable_body(const Fn &f) {
+  std::string fail = label();
+  line("{");
+  match(*f.pattern, 0, fail);
+  tail_eval_slot(scope_.slots.at(f.variable));
+  line("}");
+  line(fail + ":;");
+  match_error();
 }
 
 }  // namespace tirelc::codegen
