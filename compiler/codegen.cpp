@@ -1,7 +1,7 @@
 // The program as a whole: which functions are emitted (every top-level
-// function reachable from `main`, each specialisation of a function with
-// a context, and what bodies lift out of themselves), their descriptors
-// and entries, the static data, and the start rule with `main`.
+// function reachable from `main`, the instances it uses, and what bodies
+// lift out of themselves), their descriptors and entries, the static data,
+// and the start rule with `main`.
 #include "compiler/codegen.h"
 
 #include <algorithm>
@@ -38,10 +38,6 @@ namespace codegen {
 
 namespace {
 
-std::string loc_key(const Loc &l) {
-  return std::to_string(l.file) + ":" + std::to_string(l.line) + ":" + std::to_string(l.col);
-}
-
 // The argument count and `!` marks of a declared type.
 void arity_of(const Type *t, int &arity, std::vector<bool> &strict) {
   arity = 0;
@@ -77,8 +73,6 @@ std::string entry_kind(const Ty &t0, bool strict) {
 Program::Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &types, const CodegenOptions &options,
                  Diagnostics &diags)
     : modules_(modules), main_(main), types_(types), options_(options), diags_(diags) {
-  for (const ResolvedInstance &r : types.instances)
-    instances_at_[loc_key(r.loc)].push_back({r.class_name, {r.export_name, r.module}});
   // the built-in constructors
   cons_.push_back({"False", "BOOL", 0, {}, -1});
   cons_.push_back({"True", "BOOL", 0, {}, -1});
@@ -125,47 +119,17 @@ const LibraryFn *Program::library_instance(const std::string &module, const std:
   return library(module, "+" + export_name);
 }
 
-const InstanceRef *Program::instance_at(const Loc &loc, const std::string &cls) const {
-  auto it = instances_at_.find(loc_key(loc));
-  if (it == instances_at_.end()) return nullptr;
-  for (const auto &[c, inst] : it->second)
-    if (c == cls) return &inst;
-  return nullptr;
+std::vector<std::string> Program::context_of(const Decl &binding) const {
+  const std::vector<std::string> *classes = types_.evidence.context_of(binding);
+  return classes ? *classes : std::vector<std::string>{};
 }
 
-int Program::specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer) {
-  auto it = instances_at_.find(loc_key(loc));
-  if (it == instances_at_.end()) {
-    fns_[size_t(fn)].needed = true;
-    return fn;
-  }
-  ClassBindings classes = outer;
-  for (const auto &[c, inst] : it->second)
-    if (!classes.count(c) || classes[c].export_name != inst.export_name) classes[c] = inst;
-  std::string key = std::to_string(fn);
-  for (const auto &[c, inst] : classes) key += "|" + c + "=" + inst.module + "." + inst.export_name;
-  auto done = local_specialisations_.find(key);
-  if (done != local_specialisations_.end()) return done->second;
-  Fn copy = fns_[size_t(fn)];
-  copy.cname = new_name(copy.cname + "_s");
-  copy.classes = classes;
-  copy.needed = true;
-  copy.emitted = false;
-  int index = add(std::move(copy));
-  fns_[size_t(index)].local_fns[name].fn = index;
-  local_specialisations_[key] = index;
-  return index;
-}
-
-const InstanceRef *Program::inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const {
-  auto it = instances_at_.find(loc_key(loc));
-  if (it == instances_at_.end()) return nullptr;
-  bool after = false;
-  for (const auto &[c, inst] : it->second) {
-    if (after && c == cls) return &inst;
-    if (&inst == &outer) after = true;
-  }
-  return nullptr;
+std::string Program::dictionary_record(int fields) {
+  auto it = dictionary_records_.find(fields);
+  if (it != dictionary_records_.end()) return it->second;
+  std::string v = new_name("dictionary_" + std::to_string(fields));
+  dictionary_records_[fields] = v;
+  return v;
 }
 
 const std::string &Program::file_path(uint32_t file) const { return diags_.file(file).path; }
@@ -192,21 +156,28 @@ const Decl *Program::signature_of(const std::string &module, const std::string &
   return nullptr;
 }
 
-const std::vector<std::string> *Program::context_of(const std::string &module, const std::string &name) const {
-  static thread_local std::vector<std::string> classes;
-  const Decl *sig = signature_of(module, name);
-  if (!sig || sig->context.empty()) return nullptr;
-  classes.clear();
-  for (const Constraint &c : sig->context) classes.push_back(c.class_name);
-  std::sort(classes.begin(), classes.end());
-  return &classes;
+// The name a function with a context is exported under: its classes
+// after its name, as the library names its own (`sort+<.<>`).
+std::string with_classes(const std::string &name, const std::vector<std::string> &context) {
+  if (context.empty()) return name;
+  std::string out = name + "+<";
+  for (size_t i = 0; i < context.size(); ++i) out += (i ? ":." : ".") + context[i];
+  return out + ">";
 }
 
-// A top-level function of a source module, specialised to the instances
-// of its context (if it has one).
-int Program::top_level(const std::string &module, const std::string &name, const ClassBindings &classes, Loc at) {
+// Arguments from `first` on by the `!` marks of a declared type.
+void declared_marks(const Decl *sig, int first, std::vector<bool> &strict) {
+  if (!sig) return;
+  int n;
+  std::vector<bool> marks;
+  arity_of(sig->type.get(), n, marks);
+  for (int i = 0; i < n && first + i < int(strict.size()); ++i) strict[size_t(first + i)] = marks[size_t(i)];
+}
+
+// A top-level function of a source module; with a context, its dictionary
+// is its first argument.
+int Program::top_level(const std::string &module, const std::string &name, Loc at) {
   std::string key = module + "." + name;
-  for (const auto &[c, inst] : classes) key += "|" + c + "=" + inst.module + "." + inst.export_name;
   auto it = fn_index_.find(key);
   if (it != fn_index_.end()) return it->second;
   LoadedModule *m = modules_.find(module);
@@ -220,60 +191,54 @@ int Program::top_level(const std::string &module, const std::string &name, const
   f.rule = name;
   f.module = module;
   f.decl = decl;
-  f.arity = int(decl->equations[0].args.size());
+  f.context = context_of(*decl);
+  int dictionaries = dictionary_arguments(f.context);
+  f.arity = dictionaries + int(decl->equations[0].args.size());
   if (f.arity > 32) throw Unsupported{decl->loc, "a function of more than 32 arguments"};
   f.strict.assign(size_t(f.arity), false);
-  f.classes = classes;
   f.caf = f.arity == 0;
-  if (const Decl *sig = signature_of(module, name)) {
-    int n;
-    std::vector<bool> marks;
-    arity_of(sig->type.get(), n, marks);
-    for (int i = 0; i < f.arity && i < n; ++i) f.strict[size_t(i)] = marks[size_t(i)];
-    f.declared_strict = f.strict;
-  } else {
-    f.declared_strict = f.strict;
-  }
-  infer_strictness(*this, *decl, 0, f.strict);
-  // A specialisation is the module's own; the function itself is exported.
-  if (classes.empty()) {
-    f.exported = true;
-    f.export_name = name;
-    auto t = types_.top_types.find(module + "." + name);
-    if (t != types_.top_types.end()) f.type = t->second;
-  }
+  declared_marks(signature_of(module, name), dictionaries, f.strict);
+  f.declared_strict = f.strict;
+  mark_dictionary_strictness(f);
+  infer_strictness(*this, *decl, size_t(dictionaries), f.strict);
+  f.exported = true;
+  f.export_name = with_classes(name, f.context);
+  auto t = types_.top_types.find(module + "." + name);
+  if (t != types_.top_types.end()) f.type = t->second;
   int index = add(std::move(f));
   fn_index_[key] = index;
   return index;
 }
 
-// The member function of an instance that a source module declares.
-int Program::instance_member(const InstanceRef &inst, Loc at) {
-  std::string key = inst.module + ".+" + inst.export_name;
+// The member function of an instance that a source module declares; with
+// a context, the dictionary of the instance's own context comes first.
+int Program::instance_member(const std::string &module, const std::string &export_name, Loc at) {
+  std::string key = module + ".+" + export_name;
   auto it = fn_index_.find(key);
   if (it != fn_index_.end()) return it->second;
-  LoadedModule *m = modules_.find(inst.module);
+  LoadedModule *m = modules_.find(module);
   const Decl *member = nullptr;
-  const Decl *instance = nullptr;
   if (m)
     for (const DeclPtr &d : m->ast.decls)
-      if (d->kind == DeclKind::Instance && instance_export_name(*d) == inst.export_name && !d->members.empty()) {
+      if (d->kind == DeclKind::Instance && instance_export_name(*d) == export_name && !d->members.empty())
         member = d->members[0].get();
-        instance = d.get();
-      }
-  if (!member) throw Unsupported{at, "the instance " + inst.export_name + " of module " + inst.module};
-  if (!instance->context.empty()) throw Unsupported{at, "the instance " + inst.export_name + " with a context"};
+  if (!member) throw Unsupported{at, "the instance " + export_name + " of module " + module};
   Fn f;
-  f.cname = new_name("i_" + identifier(inst.export_name));
-  f.rule = inst.export_name;
-  f.module = inst.module;
+  f.cname = new_name("i_" + identifier(export_name));
+  f.rule = export_name;
+  f.module = module;
   f.decl = member;
-  f.arity = int(member->equations[0].args.size());
+  f.context = context_of(*member);
+  int dictionaries = dictionary_arguments(f.context);
+  f.arity = dictionaries + int(member->equations[0].args.size());
+  if (f.arity > 32) throw Unsupported{member->loc, "a function of more than 32 arguments"};
   f.strict.assign(size_t(f.arity), false);
   f.caf = f.arity == 0;
   f.declared_strict = f.strict;
+  mark_dictionary_strictness(f);
+  infer_strictness(*this, *member, size_t(dictionaries), f.strict);
   f.exported = true;
-  f.export_name = inst.export_name;
+  f.export_name = export_name;
   int index = add(std::move(f));
   fn_index_[key] = index;
   return index;
@@ -377,6 +342,9 @@ std::string Program::name_record(const std::string &text) {
 
 namespace {
 
+// The value of the World that the start rule hands to a `main` of a world.
+constexpr int world_token = 0;
+
 // A C++ string literal.
 std::string quoted(const std::string &text) {
   std::string out = "\"";
@@ -391,11 +359,6 @@ std::string quoted(const std::string &text) {
   }
   return out + "\"";
 }
-
-std::string descriptor_var(const Fn &f) {
-  return f.exported ? export_symbol(f.module, "d", f.export_name) : "d_" + f.cname;
-}
-std::string node_var(const Fn &f) { return f.exported ? export_symbol(f.module, "n", f.export_name) : "n_" + f.cname; }
 
 std::string strict_list(const Fn &f) {
   std::string s = "{";
@@ -437,7 +400,12 @@ void Program::emit_strict_export(std::ostream &out, const Fn &f) {
   std::vector<std::string> kinds;
   Ty t = f.type;
   std::string result = "Node";
+  int dictionaries = dictionary_arguments(f.context);
   for (int a = 0; a < f.arity; ++a) {
+    if (a < dictionaries) {
+      kinds.push_back("Lazy");
+      continue;
+    }
     Ty p = t ? prune(t) : nullptr;
     bool known = p && !p->is_var && p->con == fun_con;
     kinds.push_back(known ? entry_kind(p->args[0], f.declared_strict[size_t(a)])
@@ -465,6 +433,8 @@ void Program::emit_strict_export(std::ostream &out, const Fn &f) {
     if (k == "bool") out << "  { addr_t b = make_bool(v[" << a << "] != 0); a_slot(" << depth << ") = b; }\n";
     if (k == "double") out << "  { addr_t b = make_real(std::bit_cast<double>(v[" << a << "])); a_slot(" << depth << ") = b; }\n";
   }
+  // the frame entry takes evaluated what the module found strict, beyond the `!` marks
+  if (f.arity > 0) out << "  eval_strict_arguments(" << f.arity << ", " << strict_list(f) << ");\n";
   out << "  sf_" << f.cname << "();\n";
   if (result == "int32_t") out << "  B0 = int_value(A0);\n";
   if (result == "unsigned char") out << "  B0 = char_value(A0);\n";
@@ -474,6 +444,17 @@ void Program::emit_strict_export(std::ostream &out, const Fn &f) {
 }
 
 std::string Program::module_record(const std::string &module) { return name_record(module); }
+
+// `main` is a constant, or a function of the world: of one argument whose
+// type is World (or left open).
+bool Program::main_takes_world(const Fn &main) const {
+  if (main.arity == 0) return true;
+  if (main.arity != 1 || !main.context.empty() || !main.type) return false;
+  Ty t = prune(main.type);
+  if (t->is_var || t->con != fun_con) return false;
+  Ty arg = prune(t->args[0]);
+  return arg->is_var || arg->con == "World";
+}
 
 void Program::emit_function(std::ostream &out, int i) {
   BodyEmitter body(*this, i);
@@ -501,8 +482,11 @@ bool Program::generate(std::ostream &out) {
       diags_.error(main_.ast.loc, "the program has no `main`");
       return false;
     }
-    main_fn = top_level(main_.name, main_name, {}, main_.ast.loc);
-    if (fns_[size_t(main_fn)].arity != 0) throw Unsupported{main_.ast.loc, "a `main` with arguments"};
+    main_fn = top_level(main_.name, main_name, main_.ast.loc);
+    if (!main_takes_world(fns_[size_t(main_fn)])) {
+      diags_.error(fns_[size_t(main_fn)].decl->loc, "`" + main_name + "` takes no argument, or one of type `*World`");
+      return false;
+    }
     // Bodies name further functions as they are emitted; a local function
     // is emitted only once something names it.
     for (bool more = true; more;) {
@@ -527,7 +511,7 @@ bool Program::generate(std::ostream &out) {
   out << "extern \"C\" {\n";
   for (const Fn &f : fns_)
     if (f.exported && f.emitted)
-      out << "uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n"
+      out << "uint32_t " << descriptor_symbol(f) << ", " << node_symbol(f) << ";\n"
           << "void " << export_symbol(f.module, "ea", f.export_name) << "();\n"
           << "void " << export_symbol(f.module, "s", f.export_name) << "();\n";
   std::set<std::string> library_symbols;
@@ -540,19 +524,22 @@ bool Program::generate(std::ostream &out) {
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
-    if (!f.exported) out << "static uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n";
+    if (!f.exported) out << "static uint32_t " << descriptor_symbol(f) << ", " << node_symbol(f) << ";\n";
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
   }
   for (const ConInfo &c : cons_)
     if (c.descriptor.rfind("c_", 0) == 0) out << "static uint32_t " << c.descriptor << ";\n";
   for (const auto &[text, v] : strings_) out << "static addr_t " << v << ";\n";
   for (const auto &[text, v] : records_) out << "static addr_t " << v << ";\n";
+  for (const auto &[fields, v] : dictionary_records_) out << "static addr_t " << v << ";\n";
   out << "\n";
   out << bodies.str();
 
   // static data, laid out once before the run: the module name records first
   out << "\nstatic struct Layout {\n  Layout() {\n";
   for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
+  for (const auto &[fields, v] : dictionary_records_)
+    out << "    " << v << " = define_record(\"_R" << fields << "\", \"" << std::string(size_t(fields), 'a') << "\");\n";
   for (const ConInfo &c : cons_)
     if (c.descriptor.rfind("c_", 0) == 0)
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
@@ -560,14 +547,20 @@ bool Program::generate(std::ostream &out) {
     if (!f.emitted) continue;
     std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
     out << "    define_function(" << quoted(f.rule) << ", " << f.arity << ", node_entry<" << f.arity << ", " << ea
-        << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_var(f) << ", "
-        << node_var(f) << ");\n";
+        << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_symbol(f) << ", "
+        << node_symbol(f) << ");\n";
     if (f.caf) out << "    caf_" << f.cname << ".block = define_caf_block(1);\n";
   }
   for (const auto &[text, v] : strings_) out << "    " << v << " = define_static_string(std::string_view(" << quoted(text) << ", " << text.size() << "));\n";
   out << "  }\n} layout;\n\n";
   const Fn &m = fns_[size_t(main_fn)];
-  out << "static void start() {\n  A0 = caf_node(caf_" << m.cname << ", " << node_var(m) << ");\n  _driver();\n}\n\n";
+  if (m.arity == 0) {
+    out << "static void start() {\n  A0 = caf_node(caf_" << m.cname << ", " << node_symbol(m) << ");\n  _driver();\n}\n\n";
+  } else {
+    // `main` applied to the world token
+    out << "static void start() {\n  push_a(make_int(" << world_token << "));\n"
+        << "  A0 = make_closure(" << node_symbol(m) << ", {ASlot{0}});\n  pop_a();\n  _driver();\n}\n\n";
+  }
   out << "int main(int argc, char **argv) {\n"
       << "  int status = tirel_main(" << parse_size(options_.heap) << ", 0, " << parse_size(options_.stack)
       << ", start, argc, argv);\n"

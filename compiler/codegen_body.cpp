@@ -16,11 +16,6 @@ namespace {
 
 const std::string classes_module_name = "Classes";
 
-std::string descriptor_of(const Fn &f) {
-  return f.exported ? export_symbol(f.module, "d", f.export_name) : "d_" + f.cname;
-}
-std::string node_of(const Fn &f) { return f.exported ? export_symbol(f.module, "n", f.export_name) : "n_" + f.cname; }
-
 bool is_builtin(const std::string &module) { return module == "_system"; }
 
 }  // namespace
@@ -96,6 +91,7 @@ std::string BodyEmitter::emit() {
   scope_.functions = f.local_fns;
   for (size_t i = 0; i < f.captured.size(); ++i) scope_.slots[f.captured[i]] = int(i);
   int first_arg = int(f.captured.size());
+  if (!f.context.empty()) scope_.slots[dictionary_variable(*f.decl)] = first_arg++;
   switch (f.body) {
     case BodyKind::Equations: {
       std::vector<const Equation *> eqs;
@@ -163,6 +159,9 @@ std::string BodyEmitter::emit() {
     }
     case BodyKind::Generator:
       generator_body(f);
+      break;
+    case BodyKind::PatternVariable:
+      pattern_variable_body(f);
       break;
   }
   return out_.str();
@@ -333,8 +332,8 @@ void BodyEmitter::captures(const std::set<std::string> &free, const std::set<std
   captured.assign(names.begin(), names.end());
 }
 
-int BodyEmitter::lift(Fn fn, const std::set<std::string> &free, Loc loc) {
-  captures(free, {}, loc, fn.captured, fn.local_fns);
+int BodyEmitter::lift(Fn fn, const std::set<std::string> &free, Loc loc, const std::set<std::string> &later) {
+  captures(free, later, loc, fn.captured, fn.local_fns);
   fn.arity += int(fn.captured.size());
   fn.strict.insert(fn.strict.begin(), fn.captured.size(), false);
   if (fn.arity > 32) unsupported(loc, "a local function or closure over more than 32 variables");
@@ -346,7 +345,8 @@ void BodyEmitter::push_captured(const Fn &f) {
 }
 
 // Declarations of a let or where block: the local functions (lifted with
-// what they capture), then the values in order, each built lazily.
+// what they capture), then the values in order, each built lazily (all
+// together when one refers to a later one: codegen_letrec.cpp).
 void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
   std::vector<const Decl *> group;
   std::set<std::string> values;
@@ -361,7 +361,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
   }
   if (!group.empty()) {
     std::set<std::string> free;
-    free_in_equations(group, free);
+    free_in_equations(program_.evidence(), group, free);
     std::vector<std::string> captured;
     LocalFns functions;
     captures(free, values, group[0]->loc, captured, functions);
@@ -373,12 +373,14 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       f.module = self_.module;
       f.decl = d;
       f.captured = captured;
-      f.classes = self_.classes;
+      f.context = program_.context_of(*d);
+      int dictionaries = dictionary_arguments(f.context);
       int n = int(d->equations[0].args.size());
-      f.arity = int(captured.size()) + n;
+      f.arity = int(captured.size()) + dictionaries + n;
       if (f.arity > 32) unsupported(d->loc, "a local function over more than 32 variables");
       f.strict.assign(size_t(f.arity), false);
-      infer_strictness(program_, *d, captured.size(), f.strict);
+      mark_dictionary_strictness(f);
+      infer_strictness(program_, *d, captured.size() + size_t(dictionaries), f.strict);
       f.needed = false;
       indices.push_back(program_.add(std::move(f)));
     }
@@ -392,31 +394,22 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       for (size_t j = 0; j < group.size(); ++j) seen[group[j]->names[0]] = {indices[j], captured};
     }
   }
+  if (refers_forward(decls)) {
+    let_recursive(decls, values);
+    return;
+  }
   for (const DeclPtr &d : decls) {
     if (d->kind == DeclKind::Function && d->equations[0].args.empty()) {
       const Rhs &r = d->equations[0].rhs;
       if (r.where.empty() && r.branches.size() == 1 && !r.branches[0].guard) {
         lazy(*r.branches[0].body);
       } else {
-        Fn f;
-        f.cname = program_.new_name("v_" + encode_name(d->names[0]));
-        f.rule = self_.rule;
-        f.module = self_.module;
-        f.decl = d.get();
-        f.classes = self_.classes;
-        std::set<std::string> free;
-        free_in_equations({d.get()}, free);
-        free.erase(d->names[0]);
-        int fn = lift(std::move(f), free, d->loc);
-        const Fn &lifted = program_.fn(fn);
-        Fn copy = lifted;
-        push_captured(copy);
-        std::string args;
-        for (size_t i = 0; i < copy.captured.size(); ++i) args += (i ? ", " : "") + aslot(depth_ - int(copy.captured.size()) + int(i));
-        line("A0 = make_closure(" + node_of(copy) + ", {" + args + "});");
-        cut(depth_ - int(copy.captured.size()));
-        line("push_a(A0);");
-        ++depth_;
+        Fn lifted = program_.fn(lift_value(*d, r, {}));
+        int d0 = depth_;
+        push_captured(lifted);
+        line("A0 = make_closure(" + node_symbol(lifted) + ", {" + slots_from(d0) + "});");
+        cut(d0);
+        push_result();
       }
       scope_.slots[d->names[0]] = depth_ - 1;
       scope_.functions.erase(d->names[0]);
@@ -434,30 +427,40 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
         // lazy: each component is a selector closure over the tuple
         lazy(*r.branches[0].body);
         int whole = depth_ - 1;
-        for (size_t i = 0; i < p.args.size(); ++i) {
-          const Pattern &c = *p.args[i];
-          if (c.kind == PatKind::Wildcard) continue;
-          if (c.kind != PatKind::Var) unsupported(c.loc, "a nested pattern in a lazy tuple binding");
-          int sel = program_.selector_fn(int(i) + 1, int(p.args.size()));
-          line("A0 = make_closure(n_" + program_.fn(sel).cname + ", {" + aslot(whole) + "});");
-          line("push_a(A0);");
-          ++depth_;
-          scope_.slots[c.name] = depth_ - 1;
-          scope_.functions.erase(c.name);
-        }
+        bind_components(p, whole);
         continue;
       }
       // a strict pattern: evaluated and matched here
       lazy(*r.branches[0].body);
-      std::string fail = label();
-      std::string ok = label();
-      match(p, depth_ - 1, fail);
-      line("goto " + ok + ";");
-      line(fail + ":;");
-      match_error();
-      line(ok + ":;");
+      match_binding(p, depth_ - 1);
     }
   }
+}
+
+// The components of a lazy tuple binding: a selector closure each over
+// the tuple in slot `whole`.
+void BodyEmitter::bind_components(const Pattern &p, int whole) {
+  for (size_t i = 0; i < p.args.size(); ++i) {
+    const Pattern &c = *p.args[i];
+    if (c.kind == PatKind::Wildcard) continue;
+    if (c.kind != PatKind::Var) unsupported(c.loc, "a nested pattern in a lazy tuple binding");
+    int sel = program_.selector_fn(int(i) + 1, int(p.args.size()));
+    line("A0 = make_closure(n_" + program_.fn(sel).cname + ", {" + aslot(whole) + "});");
+    push_result();
+    scope_.slots[c.name] = depth_ - 1;
+    scope_.functions.erase(c.name);
+  }
+}
+
+// A strict pattern binding: the value in slot s matched, or the match error.
+void BodyEmitter::match_binding(const Pattern &p, int s) {
+  std::string fail = label();
+  std::string ok = label();
+  match(p, s, fail);
+  line("goto " + ok + ";");
+  line(fail + ":;");
+  match_error();
+  line(ok + ":;");
 }
 
 // ---------------------------------------------------------------- expressions
@@ -504,6 +507,7 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
   std::string name = e.kind == ExprKind::Negate ? "~" : e.name;
   std::string module = e.kind == ExprKind::Negate ? classes_module_name : e.module;
   Ref ref = e.kind == ExprKind::Negate ? Ref::Global : e.ref;
+  const std::vector<int> *evidence = program_.evidence().at(e);
   if (ref == Ref::Local) {
     if (scope_.slots.count(name)) {
       h.kind = HeadKind::Value;
@@ -513,8 +517,10 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     if (it == scope_.functions.end()) unsupported(e.loc, "the local name `" + name + "` here");
     h.kind = HeadKind::Local;
     h.local = it->second;
-    h.local.fn = program_.specialise_local(it->second.fn, name, e.loc, self_.classes);
     h.index = h.local.fn;
+    program_.fn(h.index).needed = true;
+    h.prefix = h.local.captured.size();
+    with_dictionaries(h, program_.fn(h.index).context, evidence, e.loc);
     h.arity = program_.fn(h.index).arity;
     h.strict = program_.fn(h.index).strict;
     return h;
@@ -527,32 +533,30 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     return h;
   }
   if (ref != Ref::Global) unsupported(e.loc, "the name `" + name + "`");
-  // a class member: the instance its use resolves to
+  h.at = e.loc;
+  // a class member: the instance its use resolves to, or the dictionary it comes from
   if (module == classes_module_name) {
-    const InstanceRef *inst = program_.instance_at(e.loc, name);
-    if (!inst) {
-      auto b = self_.classes.find(name);
-      if (b == self_.classes.end()) unsupported(e.loc, "the class member `" + name + "` through a dictionary");
-      inst = &b->second;
+    if (!evidence || evidence->size() != 1) unsupported(e.loc, "the class member `" + name + "` here");
+    const Evidence &x = program_.evidence((*evidence)[0]);
+    if (x.kind == Evidence::Kind::Parameter) {
+      h.kind = HeadKind::Dictionary;
+      h.evidence = (*evidence)[0];
+      return h;
     }
-    if (const LibraryFn *lib = program_.library_instance(inst->module, inst->export_name)) {
+    if (const LibraryFn *lib = program_.library_instance(x.module, x.export_name)) {
       h.kind = HeadKind::Library;
       h.library = *lib;
-      h.at = e.loc;
-      for (const std::string &c : lib->context) {
-        const InstanceRef *inner = program_.inner_instance_at(e.loc, *inst, c);
-        if (!inner) unsupported(e.loc, "the library instance " + inst->export_name + " through a dictionary");
-        h.dictionaries.push_back(inner);
-      }
+      with_dictionaries(h, lib->context, &x.context, e.loc);
       h.arity = lib->arity;
       h.strict = lib->strict;
       static const char *const int_ops[] = {"++i", "-+i", "*+i", "==+i", "<+i", "~+i", "==+c", "<+c", "==+b"};
-      if (std::find(std::begin(int_ops), std::end(int_ops), inst->export_name) != std::end(int_ops))
-        h.primitive = inst->export_name;
+      if (std::find(std::begin(int_ops), std::end(int_ops), x.export_name) != std::end(int_ops))
+        h.primitive = x.export_name;
       return h;
     }
     h.kind = HeadKind::Fn;
-    h.index = program_.instance_member(*inst, e.loc);
+    h.index = program_.instance_member(x.module, x.export_name, e.loc);
+    with_dictionaries(h, program_.fn(h.index).context, &x.context, e.loc);
     h.arity = program_.fn(h.index).arity;
     h.strict = program_.fn(h.index).strict;
     return h;
@@ -560,85 +564,145 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
   if (const LibraryFn *lib = program_.library(module, name)) {
     h.kind = HeadKind::Library;
     h.library = *lib;
-    h.at = e.loc;
-    for (const std::string &c : lib->context) {
-      const InstanceRef *inst = program_.instance_at(e.loc, c);
-      if (!inst) {
-        auto b = self_.classes.find(c);
-        if (b == self_.classes.end()) unsupported(e.loc, "the library function `" + name + "` through a dictionary");
-        inst = &b->second;
-      }
-      h.dictionaries.push_back(inst);
-    }
+    with_dictionaries(h, lib->context, evidence, e.loc);
     h.arity = lib->arity;
     h.strict = lib->strict;
     if (module == "StdBool" && (name == "not" || name == "&&" || name == "||")) h.primitive = name;
     return h;
   }
-  // a function of a source module, specialised to the instances of its context
-  ClassBindings classes;
-  if (const std::vector<std::string> *context = program_.context_of(module, name)) {
-    for (const std::string &c : *context) {
-      const InstanceRef *inst = program_.instance_at(e.loc, c);
-      if (inst) classes[c] = *inst;
-      else if (auto b = self_.classes.find(c); b != self_.classes.end()) classes[c] = b->second;
-      else unsupported(e.loc, "`" + name + "` through a dictionary");
-    }
-    // comparisons of Int and Char over the library's two, inline
-    if (module == "Basics" && classes.size() == 1) {
-      const std::string &via = classes.begin()->second.export_name;
-      bool basic = via == "<+i" || via == "==+i" || via == "<+c" || via == "==+c";
-      if (basic && (name == "/=" || name == ">" || name == "<=" || name == ">=")) h.primitive = name + via.substr(via.size() - 1);
-    }
-  }
+  // a function of a source module
   h.kind = HeadKind::Fn;
-  h.index = program_.top_level(module, name, classes, e.loc);
+  h.index = program_.top_level(module, name, e.loc);
+  with_dictionaries(h, program_.fn(h.index).context, evidence, e.loc);
   h.arity = program_.fn(h.index).arity;
   h.strict = program_.fn(h.index).strict;
+  // comparisons of Int and Char over the library's two, inline
+  if (module == "Basics" && h.dictionaries && (name == "/=" || name == ">" || name == "<=" || name == ">=")) {
+    const Evidence &x = program_.evidence((*h.dictionaries)[0]);
+    bool basic = x.kind == Evidence::Kind::Instance &&
+                 (x.export_name == "<+i" || x.export_name == "==+i" || x.export_name == "<+c" || x.export_name == "==+c");
+    if (basic) h.primitive = name + x.export_name.substr(x.export_name.size() - 1);
+  }
   return h;
+}
+
+// The dictionaries a call of a function with these classes passes: the
+// evidence of its use, one for each class.
+void BodyEmitter::with_dictionaries(Head &h, const std::vector<std::string> &context, const std::vector<int> *evidence,
+                                    const Loc &at) {
+  if (context.empty()) return;
+  if (!evidence || evidence->size() != context.size()) unsupported(at, "this use of a function with a context");
+  h.dictionaries = evidence;
+  if (h.kind != HeadKind::Library) h.prefix += size_t(dictionary_arguments(context));
 }
 
 void BodyEmitter::string_literal(const std::string &text) {
   line("A0 = make_string_box(" + program_.static_string(text) + ");");
 }
 
-// Pushes the dictionary of one class: the member's instance as a partial
-// application (holding the dictionaries of its own context), or a closure
-// of a member without arguments.
-void BodyEmitter::push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth) {
+// Pushes the dictionary of one class use: a member that a dictionary of
+// the function holds; or the member's instance as a partial application
+// (holding the dictionary of its own context), or for a member without
+// arguments a closure of its node entry.
+void BodyEmitter::push_evidence(int evidence, const Loc &at, size_t depth) {
   if (depth > 32) unsupported(at, "a dictionary nested this deep");
-  if (const LibraryFn *lib = program_.library_instance(inst.module, inst.export_name)) {
-    std::string desc = export_symbol(lib->module, "d", lib->export_name);
-    if (lib->arity == 0 && lib->context.empty()) {
-      line("A0 = make_closure(" + export_symbol(lib->module, "n", lib->export_name) + ", {});");
-    } else if (lib->context.empty()) {
-      line("A0 = static_node(" + desc + ");");
+  const Evidence &x = program_.evidence(evidence);
+  if (x.kind == Evidence::Kind::Parameter) {
+    size_t classes = program_.context_of(*x.owner).size();
+    int s = local_slot(dictionary_variable(*x.owner), at);
+    if (classes == 1) {
+      push_slot(s);
     } else {
-      int d0 = depth_;
-      for (const std::string &c : lib->context) {
-        const InstanceRef *inner = program_.inner_instance_at(at, inst, c);
-        if (!inner) unsupported(at, "the dictionary of " + inst.export_name);
-        push_dictionary(*inner, at, depth + 1);
-      }
-      std::string list;
-      for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      line("A0 = make_constructor(" + desc + ", {" + list + "});");
-      cut(d0);
+      // a record, in head normal form (see mark_dictionary_strictness)
+      line("push_a(constructor_arg(" + slot(s) + ", " + std::to_string(classes) + ", " + std::to_string(x.index + 1) + "));");
+      ++depth_;
     }
-  } else {
-    Fn f = program_.fn(program_.instance_member(inst, at));
-    if (f.arity == 0) line("A0 = make_closure(" + node_of(f) + ", {});");
-    else line("A0 = static_node(" + descriptor_of(f) + ");");
+    return;
   }
-  line("push_a(A0);");
-  ++depth_;
+  std::string node, descriptor;
+  int arity;
+  if (const LibraryFn *lib = program_.library_instance(x.module, x.export_name)) {
+    node = export_symbol(lib->module, "n", lib->export_name);
+    descriptor = export_symbol(lib->module, "d", lib->export_name);
+    arity = lib->arity;
+  } else {
+    const Fn &f = program_.fn(program_.instance_member(x.module, x.export_name, at));
+    node = node_symbol(f);
+    descriptor = descriptor_symbol(f);
+    arity = f.arity - dictionary_arguments(f.context);
+  }
+  if (x.context.empty()) {
+    line(arity == 0 ? "A0 = make_closure(" + node + ", {});" : "A0 = static_node(" + descriptor + ");");
+  } else {
+    int d0 = depth_;
+    push_dictionary_argument(x.context, at, depth + 1);
+    line(arity == 0 ? "A0 = make_closure(" + node + ", {" + aslot(d0) + "});"
+                    : "A0 = make_constructor(" + descriptor + ", {" + aslot(d0) + "});");
+    cut(d0);
+  }
+  push_result();
+}
+
+// Pushes the dictionary argument of a function whose classes have this
+// evidence: the one member, or a record of the members in context order.
+void BodyEmitter::push_dictionary_argument(const std::vector<int> &evidence, const Loc &at, size_t depth) {
+  if (evidence.size() == 1) {
+    push_evidence(evidence[0], at, depth);
+    return;
+  }
+  // the caller's own record, passed on whole
+  const Evidence &first = program_.evidence(evidence[0]);
+  bool whole = first.kind == Evidence::Kind::Parameter && program_.context_of(*first.owner).size() == evidence.size();
+  for (size_t i = 0; whole && i < evidence.size(); ++i) {
+    const Evidence &x = program_.evidence(evidence[i]);
+    whole = x.kind == Evidence::Kind::Parameter && x.owner == first.owner && x.index == int(i);
+  }
+  if (whole) {
+    push_slot(local_slot(dictionary_variable(*first.owner), at));
+    return;
+  }
+  int d0 = depth_;
+  for (int e : evidence) push_evidence(e, at, depth);
+  line("A0 = make_record(" + program_.dictionary_record(int(evidence.size())) + ", {" + slots_from(d0) + "}, {});");
+  cut(d0);
+  push_result();
+}
+
+// Pushes the arguments a call passes before the source's: the captured
+// variables of a local function, then the dictionary.
+void BodyEmitter::push_prefix(const Head &h, const Loc &at) {
+  if (h.kind == HeadKind::Local)
+    for (const std::string &v : h.local.captured) push_slot(local_slot(v, at));
+  if (h.dictionaries) push_dictionary_argument(*h.dictionaries, h.at, 0);
+}
+
+// A class member taken out of a dictionary the function receives,
+// applied to args.
+void BodyEmitter::member_from_dictionary(const Head &h, const std::vector<const Expr *> &args, bool strict_value,
+                                         bool tail) {
+  int d0 = depth_;
+  push_evidence(h.evidence, h.at, 0);
+  int member = depth_ - 1;
+  if (!strict_value) {
+    line("A0 = " + slot(member) + ";");
+    cut(d0);
+    lazy_applications(args, 0);
+    return;
+  }
+  if (args.empty() && tail) {
+    tail_eval_slot(member);
+    return;
+  }
+  line("A0 = eval(" + slot(member) + ");");
+  cut(d0);
+  if (args.empty()) return;
+  apply_rest(args, 0, tail);
 }
 
 // Pushes the first `count` arguments of a call: strict ones evaluated.
 void BodyEmitter::push_arguments(const Head &h, const std::vector<const Expr *> &args, size_t count) {
-  size_t offset = h.kind == HeadKind::Local ? h.local.captured.size() : 0;
   for (size_t i = 0; i < count; ++i) {
-    bool s = offset + i < h.strict.size() && h.strict[offset + i];
+    bool s = h.prefix + i < h.strict.size() && h.strict[h.prefix + i];
     if (s && h.kind != HeadKind::Library) push_strict(*args[i]);
     else lazy(*args[i]);
   }
@@ -646,8 +710,7 @@ void BodyEmitter::push_arguments(const Head &h, const std::vector<const Expr *> 
 
 // Applies the function value in A0 to args[from…].
 void BodyEmitter::apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail) {
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   int f = depth_ - 1;
   for (size_t i = from; i < args.size(); ++i) lazy(*args[i]);
   std::string list;
@@ -678,12 +741,11 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
     case HeadKind::Fn:
     case HeadKind::Local: {
       Fn f = program_.fn(h.index);
-      size_t c = h.kind == HeadKind::Local ? h.local.captured.size() : 0;
+      size_t c = h.prefix;
       if (f.caf && c == 0 && args.empty()) {
-        line("A0 = caf_node(caf_" + f.cname + ", " + node_of(f) + ");");
+        line("A0 = caf_node(caf_" + f.cname + ", " + node_symbol(f) + ");");
         if (strict_value) {
-          line("push_a(A0);");
-          ++depth_;
+          push_result();
           if (tail) {
             tail_eval_slot(depth_ - 1);
             return;
@@ -695,8 +757,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       }
       size_t total = c + args.size();
       size_t taken = std::min(total, size_t(f.arity)) - c;
-      if (h.kind == HeadKind::Local)
-        for (const std::string &v : h.local.captured) push_slot(local_slot(v, at_expr.loc));
+      push_prefix(h, at_expr.loc);
       if (total == size_t(f.arity) && strict_value) {
         push_arguments(h, args, taken);
         if (tail) {
@@ -719,7 +780,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
         std::string list;
         for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-        line("A0 = make_closure(" + node_of(f) + ", {" + list + "});");
+        line("A0 = make_closure(" + node_symbol(f) + ", {" + list + "});");
         cut(d0);
         lazy_applications(args, taken);
         return;
@@ -727,8 +788,8 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       for (const Expr *a : args) lazy(*a);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      if (depth_ == d0) line("A0 = static_node(" + descriptor_of(f) + ");");
-      else line("A0 = make_constructor(" + descriptor_of(f) + ", {" + list + "});");
+      if (depth_ == d0) line("A0 = static_node(" + descriptor_symbol(f) + ");");
+      else line("A0 = make_constructor(" + descriptor_symbol(f) + ", {" + list + "});");
       cut(d0);
       finish(tail);
       return;
@@ -738,7 +799,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       std::string node = export_symbol(lib.module, "n", lib.export_name);
       std::string desc = export_symbol(lib.module, "d", lib.export_name);
       size_t taken = std::min(args.size(), size_t(lib.arity));
-      for (const InstanceRef *inst : h.dictionaries) push_dictionary(*inst, h.at, 0);
+      push_prefix(h, h.at);
       for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
@@ -755,8 +816,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         lazy_applications(args, taken);
         return;
       }
-      line("push_a(A0);");
-      ++depth_;
+      push_result();
       if (args.size() == taken) {
         if (tail) {
           tail_eval_slot(depth_ - 1);
@@ -781,7 +841,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       }
       if (args.size() < size_t(con.arity)) {
         for (const Expr *a : args) lazy(*a);
-        std::string desc = con.builder >= 0 ? descriptor_of(program_.fn(con.builder)) : con.descriptor;
+        std::string desc = con.builder >= 0 ? descriptor_symbol(program_.fn(con.builder)) : con.descriptor;
         std::string list;
         for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
         if (depth_ == d0) line("A0 = static_node(" + desc + ");");
@@ -836,7 +896,9 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       apply_rest(args, 0, tail);
       return;
     }
-    case HeadKind::Primitive: break;
+    case HeadKind::Dictionary:
+      member_from_dictionary(h, args, strict_value, tail);
+      return;
   }
 }
 
@@ -1064,14 +1126,12 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
 void BodyEmitter::lazy_applications(const std::vector<const Expr *> &args, size_t from) {
   if (from == args.size()) return;
   int d0 = depth_;
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   for (size_t i = from; i < args.size(); ++i) {
     lazy(*args[i]);
     line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
     cut(depth_ - 2);
-    line("push_a(A0);");
-    ++depth_;
+    push_result();
   }
   line("A0 = " + slot(depth_ - 1) + ";");
   cut(d0);
@@ -1124,8 +1184,7 @@ void BodyEmitter::lazy(const Expr &e) {
           lazy(*a);
           line("A0 = make_application(" + aslot(depth_ - 2) + ", " + aslot(depth_ - 1) + ");");
           cut(depth_ - 2);
-          line("push_a(A0);");
-          ++depth_;
+          push_result();
         }
         return;
       }
@@ -1142,8 +1201,7 @@ void BodyEmitter::lazy(const Expr &e) {
       break;
   }
   if (depth_ != d0) cut(d0);
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
 }
 
 // Lifts a function of `arity` lazy arguments out of e, over the variables it
@@ -1155,11 +1213,10 @@ Fn BodyEmitter::lift_capturing(const Expr &e, const char *prefix, BodyKind body,
   f.module = self_.module;
   f.body = body;
   f.expr = &e;
-  f.classes = self_.classes;
   f.arity = arity;
   f.strict.assign(size_t(arity), false);
   std::set<std::string> free;
-  free_in_expr(e, free);
+  free_in_expr(program_.evidence(), e, free);
   int fn = lift(std::move(f), free, e.loc);
   d0 = depth_;
   Fn lifted = program_.fn(fn);
@@ -1205,8 +1262,7 @@ void BodyEmitter::list_literal(const Expr &e) {
   ++depth_;
   for (size_t i = e.args.size(); i-- > 0;) {
     line("A0 = make_cons(" + aslot(d0 + int(i)) + ", " + aslot(depth_ - 1) + ");");
-    line("push_a(A0);");
-    ++depth_;
+    push_result();
   }
   line("A0 = " + slot(depth_ - 1) + ";");
   cut(d0);
@@ -1288,11 +1344,10 @@ void BodyEmitter::comp(const Expr &c, size_t q, const std::string &rest) {
   f.expr = &c;
   f.qual = q;
   f.rest = rest;
-  f.classes = self_.classes;
   f.arity = 1;
   f.strict = {true};
   std::set<std::string> free;
-  free_in_comprehension(c, q + 1, qual.pattern.get(), free);
+  free_in_comprehension(program_.evidence(), c, q + 1, qual.pattern.get(), free);
   free.insert(rest);
   int fn = lift(std::move(f), free, qual.loc);
   Fn lifted = program_.fn(fn);
@@ -1324,8 +1379,7 @@ void BodyEmitter::generator_body(const Fn &f) {
   for (int i = depth_ - captured - 1; i < depth_; ++i) args += (i > depth_ - captured - 1 ? ", " : "") + aslot(i);
   line("A0 = make_closure(n_" + f.cname + ", {" + args + "});");
   cut(depth_ - captured - 1);
-  line("push_a(A0);");
-  ++depth_;
+  push_result();
   std::string rest = "\\rest" + std::to_string(temps_++);
   scope_.slots[rest] = depth_ - 1;
   comp(*f.expr, f.qual + 1, rest);

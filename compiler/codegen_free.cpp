@@ -1,6 +1,10 @@
 // The free local variables of expressions: what a lifted body (a thunk,
-// a lambda, a local function, a comprehension's loop) must capture.
+// a lambda, a local function, a comprehension's loop) must capture.  A
+// class use that takes its member from a dictionary of an enclosing
+// binding uses that binding's dictionary variable.
 #include "compiler/codegen_free.h"
+
+#include "compiler/codegen_internal.h"
 
 namespace tirelc::codegen {
 
@@ -8,7 +12,7 @@ namespace {
 
 class FreeVars {
  public:
-  explicit FreeVars(std::set<std::string> &free) : free_(free) {}
+  FreeVars(const ClassEvidence &evidence, std::set<std::string> &free) : evidence_(evidence), free_(free) {}
 
   void expr(const Expr &e) {
     switch (e.kind) {
@@ -20,6 +24,8 @@ class FreeVars {
         break;
       default: break;
     }
+    if (const std::vector<int> *slots = evidence_.at(e))
+      for (int slot : *slots) dictionaries(slot);
     switch (e.kind) {
       case ExprKind::Lambda: {
         size_t mark = bound_.size();
@@ -91,14 +97,16 @@ class FreeVars {
       if (d->kind == DeclKind::PatternBinding) bind(*d->pattern);
     }
     for (const DeclPtr &d : ds) {
-      if (d->kind == DeclKind::Function) equations(d->equations);
+      if (d->kind == DeclKind::Function) equations(*d);
       if (d->kind == DeclKind::PatternBinding) rhs(d->rhs);
     }
   }
 
-  void equations(const std::vector<Equation> &eqs) {
-    for (const Equation &eq : eqs) {
+  // A function's equations; one with a context binds its dictionary.
+  void equations(const Decl &d) {
+    for (const Equation &eq : d.equations) {
       size_t mark = bound_.size();
+      if (evidence_.context_of(d)) bound_.push_back(dictionary_variable(d));
       for (const PatPtr &p : eq.args) bind(*p);
       rhs(eq.rhs);
       bound_.resize(mark);
@@ -119,21 +127,36 @@ class FreeVars {
       if (*it == name) return;
     free_.insert(name);
   }
+  // The dictionaries a class use's evidence takes members from.
+  void dictionaries(int slot) {
+    const Evidence &x = evidence_.table[size_t(slot)];
+    if (x.kind == Evidence::Kind::Parameter) use(dictionary_variable(*x.owner));
+    for (int inner : x.context) dictionaries(inner);
+  }
+  const ClassEvidence &evidence_;
   std::set<std::string> &free_;
 };
 
 }  // namespace
 
-void free_in_expr(const Expr &e, std::set<std::string> &free) { FreeVars(free).expr(e); }
-
-void free_in_equations(const std::vector<const Decl *> &group, std::set<std::string> &free) {
-  FreeVars v(free);
-  for (const Decl *d : group) v.bound_.push_back(d->names[0]);
-  for (const Decl *d : group) v.equations(d->equations);
+void free_in_expr(const ClassEvidence &evidence, const Expr &e, std::set<std::string> &free) {
+  FreeVars(evidence, free).expr(e);
 }
 
-void free_in_comprehension(const Expr &c, size_t from, const Pattern *bound, std::set<std::string> &free) {
-  FreeVars v(free);
+void free_in_rhs(const ClassEvidence &evidence, const Rhs &r, std::set<std::string> &free) {
+  FreeVars(evidence, free).rhs(r);
+}
+
+void free_in_equations(const ClassEvidence &evidence, const std::vector<const Decl *> &group,
+                       std::set<std::string> &free) {
+  FreeVars v(evidence, free);
+  for (const Decl *d : group) v.bound_.push_back(d->names[0]);
+  for (const Decl *d : group) v.equations(*d);
+}
+
+void free_in_comprehension(const ClassEvidence &evidence, const Expr &c, size_t from, const Pattern *bound,
+                           std::set<std::string> &free) {
+  FreeVars v(evidence, free);
   if (bound) v.bind(*bound);
   v.quals(c.quals, from);
   v.expr(*c.args[0]);

@@ -5,6 +5,7 @@
 // equations and patterns) to statements over the frame of tirel/program.hpp.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,15 +14,15 @@
 #include <vector>
 
 #include "compiler/codegen.h"
+#include "compiler/export_names.h"
 
 namespace tirelc::codegen {
 
-// The instance a class use is resolved to.
-struct InstanceRef {
-  std::string export_name;  // "++i", "==+Color"
-  std::string module;
-};
-using ClassBindings = std::map<std::string, InstanceRef>;  // class -> instance, in a specialisation
+// The local variable that holds the dictionary argument of a binding
+// with a context (a name no source variable can have).
+inline std::string dictionary_variable(const Decl &owner) {
+  return "\\dictionary" + std::to_string(reinterpret_cast<uintptr_t>(&owner));
+}
 
 // A constructor of a data type (or a built-in one).
 struct ConInfo {
@@ -31,6 +32,9 @@ struct ConInfo {
   std::vector<bool> strict;  // per field
   int builder = -1;          // with strict fields: the function that evaluates them and builds it
 };
+
+// The number of leading dictionary arguments of a function with these classes.
+inline int dictionary_arguments(const std::vector<std::string> &context) { return context.empty() ? 0 : 1; }
 
 // A function of a module written in C++, called through its node entry
 // and descriptor.
@@ -58,6 +62,7 @@ enum class BodyKind {
   Selector,   // component `selector` of a tuple of `tuple_size` components
   Section,    // (op y) applied to x: expr is the section
   Generator,  // the loop of generator `qual` of comprehension expr over its list
+  PatternVariable,  // variable `variable` of `pattern` matched against its argument
 };
 
 struct Fn {
@@ -70,12 +75,17 @@ struct Fn {
   const Decl *decl = nullptr;
   const Expr *expr = nullptr;
   std::vector<std::string> captured;
+  // With a context (its classes in canonical order): one dictionary
+  // argument after the captured variables, the member itself for one
+  // class, a record of the members for several.
+  std::vector<std::string> context;
   LocalFns local_fns;
-  ClassBindings classes;
   int con = -1;          // Builder
   int selector = 0, tuple_size = 0;  // Selector
   size_t qual = 0;                   // Generator
   std::string rest;                  // Generator: the variable of the list that follows
+  const Pattern *pattern = nullptr;  // PatternVariable
+  std::string variable;              // PatternVariable
   bool caf = false;      // a top-level constant
   bool exported = false; // under e__<module>__<kind><export_name>
   std::string export_name;
@@ -84,6 +94,21 @@ struct Fn {
   bool needed = true;    // referenced: a local function only once a body names it
   bool emitted = false;
 };
+
+// The C++ names of a function's descriptor and node entry: its export
+// symbols, or the program's own names.
+inline std::string descriptor_symbol(const Fn &f) {
+  return f.exported ? export_symbol(f.module, "d", f.export_name) : "d_" + f.cname;
+}
+inline std::string node_symbol(const Fn &f) {
+  return f.exported ? export_symbol(f.module, "n", f.export_name) : "n_" + f.cname;
+}
+
+// A record of dictionaries is always built in head normal form, so a
+// function takes it evaluated (a single member may be a closure: `zero`).
+inline void mark_dictionary_strictness(Fn &f) {
+  if (f.context.size() > 1) f.strict[f.captured.size()] = true;
+}
 
 class Program;
 
@@ -107,7 +132,8 @@ class BodyEmitter {
   // ---- expressions
   void strict(const Expr &e, bool tail);          // the value in A0 (HNF); a tail returns
   void lazy(const Expr &e);                        // pushes the (unevaluated) value
-  void push_strict(const Expr &e) { strict(e, false); line("push_a(A0);"); ++depth_; }
+  void push_strict(const Expr &e) { strict(e, false); push_result(); }
+  void push_result() { line("push_a(A0);"); ++depth_; }
   std::string int_value(const Expr &e);            // an int32_t expression
   std::string bool_value(const Expr &e);           // a bool expression
   void finish(bool tail);                          // after a value in A0
@@ -118,22 +144,32 @@ class BodyEmitter {
     std::vector<const Expr *> args;
   };
   Call call_of(const Expr &e);
-  enum class HeadKind { Fn, Library, Constructor, Local, Value, Primitive };
+  // Dictionary: a class member taken out of a dictionary the function
+  // receives (evidence is its evidence slot).
+  enum class HeadKind { Fn, Library, Constructor, Local, Value, Dictionary };
   struct Head {
     HeadKind kind;
     int index = -1;            // Fn, Constructor
     LibraryFn library;         // Library
     LocalFn local;             // Local
-    std::string primitive;     // Primitive: the operation
-    std::vector<const InstanceRef *> dictionaries;  // Library: the instance of each class of its context
+    std::string primitive;     // an operation done inline
+    // Fn, Local and Library with a context: the evidence of each of its classes
+    const std::vector<int> *dictionaries = nullptr;
+    int evidence = -1;         // Dictionary
+    size_t prefix = 0;         // Fn and Local: the arguments before the source's (captured, dictionary)
     Loc at;
     int arity = 0;
     std::vector<bool> strict;
   };
   Head head_of(const Expr &head);
+  void with_dictionaries(Head &h, const std::vector<std::string> &context, const std::vector<int> *evidence,
+                         const Loc &at);
   bool is_local_value(const Expr &e) const;
   void call(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail, const Expr &at);
-  void push_dictionary(const InstanceRef &inst, const Loc &at, size_t depth);
+  void push_evidence(int evidence, const Loc &at, size_t depth);
+  void push_dictionary_argument(const std::vector<int> &evidence, const Loc &at, size_t depth);
+  void push_prefix(const Head &h, const Loc &at);
+  void member_from_dictionary(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail);
   void push_arguments(const Head &h, const std::vector<const Expr *> &args, size_t count);
   void apply_rest(const std::vector<const Expr *> &args, size_t from, bool tail);
   bool primitive(const Head &h, const std::vector<const Expr *> &args, bool tail);
@@ -148,6 +184,14 @@ class BodyEmitter {
   void range(const Expr &e, bool tail);
   void comprehension(const Expr &e, bool tail);
   void let(const std::vector<DeclPtr> &decls);
+  void bind_components(const Pattern &p, int whole);
+  void match_binding(const Pattern &p, int s);
+  // ---- values of a block that refer to later ones (codegen_letrec.cpp)
+  bool refers_forward(const std::vector<DeclPtr> &decls) const;
+  void let_recursive(const std::vector<DeclPtr> &decls, const std::set<std::string> &values);
+  void bind_pattern_variables(const Pattern &p, int whole);
+  void pattern_variable_body(const Fn &f);
+  int lift_value(const Decl &d, const Rhs &r, const std::set<std::string> &later);
   void string_literal(const std::string &text);
   void section_value(const Expr &e);
   void comp(const Expr &c, size_t q, const std::string &rest);
@@ -162,7 +206,8 @@ class BodyEmitter {
   // functions it sees.
   void captures(const std::set<std::string> &free, const std::set<std::string> &later, Loc loc,
                 std::vector<std::string> &captured, LocalFns &functions);
-  int lift(Fn fn, const std::set<std::string> &free, Loc loc);  // captured and local functions filled in
+  // captured and local functions filled in; `later` may be captured before they are bound
+  int lift(Fn fn, const std::set<std::string> &free, Loc loc, const std::set<std::string> &later = {});
   void push_captured(const Fn &f);
   void tail_call(int fn, int pushed_from);
 
@@ -205,25 +250,24 @@ class Program {
   bool generate(std::ostream &out);
 
   // ---- what bodies ask for
-  int top_level(const std::string &module, const std::string &name, const ClassBindings &classes, Loc at);
-  int instance_member(const InstanceRef &inst, Loc at);
+  int top_level(const std::string &module, const std::string &name, Loc at);
+  int instance_member(const std::string &module, const std::string &export_name, Loc at);
   int add(Fn fn);  // a function lifted out of another one
   int constructor(const std::string &module, const std::string &name, Loc at);
   const LibraryFn *library(const std::string &module, const std::string &name) const;
   const LibraryFn *library_instance(const std::string &module, const std::string &export_name) const;
-  const InstanceRef *instance_at(const Loc &loc, const std::string &cls) const;
-  // The instance of cls that the instance `outer` used at loc needs for its
-  // own context (the uses it resolved are recorded after it).
-  const InstanceRef *inner_instance_at(const Loc &loc, const InstanceRef &outer, const std::string &cls) const;
-  // A local function specialised to the instances its use at loc resolved.
-  int specialise_local(int fn, const std::string &name, const Loc &loc, const ClassBindings &outer);
+  const ClassEvidence &evidence() const { return types_.evidence; }
+  const Evidence &evidence(int slot) const { return types_.evidence.table[size_t(slot)]; }
+  // The classes of a binding's context (empty without one).
+  std::vector<std::string> context_of(const Decl &binding) const;
+  // The record descriptor of dictionaries of `fields` members.
+  std::string dictionary_record(int fields);
   int range_fn();
   int selector_fn(int component, int size);
   std::string static_string(const std::string &text);
   std::string name_record(const std::string &text);
   Expr *synthetic_var(const std::string &name, Loc loc);
   const Decl *signature_of(const std::string &module, const std::string &name) const;
-  const std::vector<std::string> *context_of(const std::string &module, const std::string &name) const;
 
   Fn &fn(int i) { return fns_[size_t(i)]; }
   const ConInfo &con(int i) const { return cons_[size_t(i)]; }
@@ -237,6 +281,7 @@ class Program {
   void emit_function(std::ostream &out, int i);
   void emit_entries(std::ostream &out, int i);
   void emit_strict_export(std::ostream &out, const Fn &f);
+  bool main_takes_world(const Fn &main) const;
   std::string module_record(const std::string &module);
 
   ModuleSet &modules_;
@@ -245,18 +290,17 @@ class Program {
   const CodegenOptions &options_;
   Diagnostics &diags_;
   std::vector<Fn> fns_;
-  std::map<std::string, int> fn_index_;  // "Module.name" + specialisation
+  std::map<std::string, int> fn_index_;  // "Module.name", "Module.+export_name" of an instance
   std::vector<ConInfo> cons_;
   std::map<std::string, int> con_index_;  // "Module.name"
   std::map<std::string, LibraryFn> library_;  // "Module.name" and "Module.+export_name" of instances
-  std::map<std::string, std::vector<std::pair<std::string, InstanceRef>>> instances_at_;  // loc -> (class, instance)
   std::map<std::string, std::string> strings_;   // text -> C++ variable
   std::map<std::string, std::string> records_;   // name record text -> C++ variable
   std::set<std::string> names_;
   int range_ = -1;
   std::vector<std::unique_ptr<Expr>> synthetic_;
   std::map<std::pair<int, int>, int> selectors_;
-  std::map<std::string, int> local_specialisations_;
+  std::map<int, std::string> dictionary_records_;  // fields -> C++ variable
 };
 
 }  // namespace tirelc::codegen

@@ -10,20 +10,18 @@ namespace tirelc::codegen {
 
 namespace {
 
+// An operation of Int, Char or Bool from the library, by the instance its
+// use resolves to: (==), (<), (+), … and Basics' comparisons over them.
 bool is_basic_operation(const Program &p, const Expr &e) {
-  std::string name = e.kind == ExprKind::Negate ? "~" : e.name;
   if (e.kind != ExprKind::Negate && e.ref != Ref::Global) return false;
-  if (e.kind == ExprKind::Negate || e.module == "Classes") {
-    const InstanceRef *inst = p.instance_at(e.loc, name);
-    if (!inst) return false;
-    return inst->module == "StdInt" || inst->module == "StdChar" || inst->module == "StdBool";
-  }
-  if (e.module == "Basics") {
-    for (const char *cls : {"<", "=="})
-      if (const InstanceRef *inst = p.instance_at(e.loc, cls))
-        return inst->module == "StdInt" || inst->module == "StdChar";
-  }
-  return false;
+  const std::vector<int> *slots = p.evidence().at(e);
+  if (!slots || slots->size() != 1) return false;
+  const Evidence &x = p.evidence((*slots)[0]);
+  if (x.kind != Evidence::Kind::Instance) return false;
+  if (e.kind == ExprKind::Negate || e.module == "Classes")
+    return x.module == "StdInt" || x.module == "StdChar" || x.module == "StdBool";
+  bool comparison = e.name == "/=" || e.name == ">" || e.name == "<=" || e.name == ">=";
+  return e.module == "Basics" && comparison && (x.module == "StdInt" || x.module == "StdChar");
 }
 
 // The local variables that evaluating e to head normal form certainly evaluates.

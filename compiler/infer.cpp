@@ -23,12 +23,15 @@ struct Pred {
   std::string cls;
   Ty type;  // the class's variable; for an array member its whole type
   Loc loc;
+  int evidence = -1;              // where its resolution is recorded
+  const Decl *within = nullptr;   // the innermost binding whose body uses it
 };
 
 struct Scheme {
   std::vector<Ty> vars;       // generalised variables, instantiated afresh at each use
   std::vector<Pred> context;
   Ty type;
+  const Decl *inferring = nullptr;  // a binding of the group being inferred: its type is not generalised yet
 };
 
 struct Instance {
@@ -192,7 +195,12 @@ class Inference {
 
   // ---------------------------------------------------------------- schemes
 
-  Ty instantiate(const Scheme &s, Loc loc) {
+  // A fresh instance of a scheme.  Each class of its context becomes a
+  // pending class use with a new evidence slot; a use of a name records
+  // its slots in canonical order.
+  Ty instantiate(const Scheme &s, Loc loc, const Expr *use = nullptr, const Decl *within = nullptr,
+                 std::vector<int> *slots = nullptr) {
+    if (!within) within = current_binding();
     std::map<const TyNode *, Ty> copies;
     for (const Ty &v : s.vars) copies[v.get()] = fresh();
     std::function<Ty(const Ty &)> copy = [&](const Ty &type) -> Ty {
@@ -206,8 +214,49 @@ class Inference {
       for (const Ty &a : t->args) args.push_back(copy(a));
       return con(t->con, std::move(args));
     };
-    for (const Pred &p : s.context) pending_.push_back({p.cls, copy(p.type), loc});
+    for (const Pred &p : s.context) {
+      int slot = new_evidence();
+      pending_.push_back({p.cls, copy(p.type), loc, slot, within});
+      if (use) result_.evidence.uses[use].push_back(slot);
+      if (slots) slots->push_back(slot);
+    }
     return copy(s.type);
+  }
+
+  int new_evidence() {
+    result_.evidence.table.emplace_back();
+    return int(result_.evidence.table.size() - 1);
+  }
+
+  void set_parameter(int slot, const Decl *owner, int index) {
+    Evidence &e = result_.evidence.table[size_t(slot)];
+    e.kind = Evidence::Kind::Parameter;
+    e.owner = owner;
+    e.index = index;
+  }
+
+  const Decl *current_binding() const { return binding_stack_.empty() ? nullptr : binding_stack_.back(); }
+
+  // The binding among `group` whose body holds a use made within `d`.
+  const Decl *enclosing(const Decl *d, const std::vector<const Decl *> &group) const {
+    while (d && std::find(group.begin(), group.end(), d) == group.end()) {
+      auto it = parent_.find(d);
+      d = it == parent_.end() ? nullptr : it->second;
+    }
+    return d;
+  }
+
+  static std::vector<std::string> class_names(const std::vector<Pred> &context) {
+    std::vector<std::string> out;
+    for (const Pred &p : context) out.push_back(p.cls);
+    return out;
+  }
+
+  // The position of the class use p in a binding's context, or -1.
+  static int position_in(const std::vector<Pred> &context, const std::string &cls, const Ty &type) {
+    for (size_t i = 0; i < context.size(); ++i)
+      if (context[i].cls == cls && prune(context[i].type) == prune(type)) return int(i);
+    return -1;
   }
 
   // The scheme a signature declares: its context in canonical order.
@@ -351,6 +400,7 @@ class Inference {
       auto it = vars.find(c.var);
       if (it != vars.end()) inst.head.context.push_back({c.class_name, it->second, c.loc});
     }
+    canonical_order(inst.head.context, head);
     for (auto &[n, v] : vars) inst.head.vars.push_back(v);
     inst.export_name = m.ast.interface ? d.export_name : instance_export_name(d);
     inst.module = m.name;
@@ -386,9 +436,9 @@ class Inference {
     for (DeclPtr &member : d.members) {
       if (member->kind != DeclKind::Function) continue;
       std::map<std::string, Ty> vars;
+      ++level_;
       Ty head = from_ast(*d.type, vars, true);
       std::map<std::string, Ty> member_vars{{cls->second->params[0], head}};
-      ++level_;
       Ty member_type = from_ast(*cls->second->type, member_vars, true);
       size_t mark = pending_.size();
       function(*member, member_type);
@@ -396,7 +446,9 @@ class Inference {
       std::vector<Pred> allowed;
       for (const Constraint &c : d.context)
         if (vars.count(c.var)) allowed.push_back({c.class_name, vars[c.var], c.loc});
-      solve(mark, allowed, "the instance", nullptr);
+      canonical_order(allowed, head);
+      if (!allowed.empty()) result_.evidence.contexts[member.get()] = class_names(allowed);
+      solve(mark, allowed, "the instance", nullptr, member.get());
     }
   }
 
@@ -520,12 +572,16 @@ class Inference {
   void infer_component(const std::vector<Node *> &scc, bool top) {
     ++level_;
     size_t mark = pending_.size();
+    size_t uses_mark = group_uses_.size();
     std::map<std::string, Ty> mono;
-    for (Node *n : scc)
+    std::vector<const Decl *> members;
+    for (Node *n : scc) {
+      members.push_back(n->decl);
       for (const std::string &name : n->names) {
         mono[name] = fresh();
-        set_binding(name, {{}, {}, mono[name]}, top);
+        set_binding(name, {{}, {}, mono[name], n->decl}, top);
       }
+    }
     bool all_functions = true;
     for (Node *n : scc) {
       if (n->decl->kind == DeclKind::Function) {
@@ -537,10 +593,57 @@ class Inference {
       }
     }
     --level_;
-    std::vector<Pred> context;
-    solve(mark, {}, "", all_functions ? &context : nullptr);
+    std::vector<Pred> context, generalised;
+    solve(mark, {}, "", all_functions ? &context : nullptr, nullptr, &generalised);
+    std::map<const Decl *, std::vector<Pred>> contexts;
     for (Node *n : scc)
-      for (const std::string &name : n->names) set_binding(name, generalize(mono[name], context), top);
+      for (const std::string &name : n->names) {
+        Scheme s = generalize(mono[name], context);
+        if (!s.context.empty()) {
+          contexts[n->decl] = s.context;
+          result_.evidence.contexts[n->decl] = class_names(s.context);
+        }
+        set_binding(name, std::move(s), top);
+      }
+    // Each class use that the group's context took is a dictionary of the
+    // member whose body made it.
+    for (const Pred &p : generalised) {
+      const Decl *owner = enclosing(p.within, members);
+      int i = owner ? position_in(contexts[owner], p.cls, p.type) : -1;
+      if (i < 0) ambiguous(p);
+      else set_parameter(p.evidence, owner, i);
+    }
+    // A member's use of another (or of itself) passes on the caller's own
+    // dictionaries, the group's types being one.
+    std::vector<GroupUse> later;
+    for (size_t u = uses_mark; u < group_uses_.size(); ++u) {
+      const GroupUse &use = group_uses_[u];
+      if (std::find(members.begin(), members.end(), use.callee) == members.end()) {
+        later.push_back(use);
+        continue;
+      }
+      auto callee_context = contexts.find(use.callee);
+      if (callee_context == contexts.end()) continue;
+      const std::vector<Pred> &callee = callee_context->second;
+      const Decl *caller = enclosing(use.within, members);
+      std::vector<int> &slots = result_.evidence.uses[use.expr];
+      slots.clear();
+      for (const Pred &p : callee) {
+        int slot = new_evidence();
+        slots.push_back(slot);
+        int i = caller ? position_in(contexts[caller], p.cls, p.type) : -1;
+        if (i < 0) ambiguous({p.cls, p.type, use.expr->loc, slot, use.within});
+        else set_parameter(slot, caller, i);
+      }
+    }
+    group_uses_.resize(uses_mark);
+    group_uses_.insert(group_uses_.end(), later.begin(), later.end());
+  }
+
+  void ambiguous(const Pred &p) {
+    TypePrinter printer;
+    diags_.error(p.loc, "ambiguous type: nothing fixes the type `" + printer.print(p.type) + "` at which " +
+                            class_display(p.cls) + " is used here (add a signature)");
   }
 
   Scheme generalize(const Ty &type, const std::vector<Pred> &context) {
@@ -570,16 +673,19 @@ class Inference {
     ++level_;
     size_t mark = pending_.size();
     Scheme rigid = declared_scheme(sig, true);
+    if (!rigid.context.empty()) result_.evidence.contexts[&d] = class_names(rigid.context);
     function(d, rigid.type);
     --level_;
-    solve(mark, rigid.context, "`" + d.names[0] + "`", nullptr);
+    solve(mark, rigid.context, "`" + d.names[0] + "`", nullptr, &d);
   }
 
   // Resolves the class uses made since mark: on a known type through its
-  // instance, on a rigid variable through allowed; those on variables of
-  // this level go to context (a function's) or stay for the enclosing
-  // level, like those on outer variables.
-  void solve(size_t mark, const std::vector<Pred> &allowed, const std::string &owner, std::vector<Pred> *context) {
+  // instance, on a rigid variable of this level through allowed (the
+  // context of `binding`); those on variables of this level go to context
+  // (a function's) and to generalised, or stay for the enclosing level,
+  // like those on outer variables, rigid or not.
+  void solve(size_t mark, const std::vector<Pred> &allowed, const std::string &owner, std::vector<Pred> *context,
+             const Decl *binding = nullptr, std::vector<Pred> *generalised = nullptr) {
     std::vector<Pred> work(pending_.begin() + long(mark), pending_.end());
     pending_.resize(mark);
     // An array member whose array is not known yet waits until the other
@@ -604,17 +710,17 @@ class Inference {
         resolve_instance(p, t, work);
         continue;
       }
-      if (t->rigid) {
-        bool ok = std::any_of(allowed.begin(), allowed.end(),
-                              [&](const Pred &a) { return a.cls == p.cls && prune(a.type) == t; });
-        if (!ok)
+      if (t->rigid && t->level > level_) {
+        int i = position_in(allowed, p.cls, t);
+        if (i < 0)
           diags_.error(p.loc, "the context of " + owner + " lacks " + class_display(p.cls) + " " + t->name + ", which is used here");
+        else
+          set_parameter(p.evidence, binding, i);
         continue;
       }
       if (t->level > level_ && context) {
-        bool seen = std::any_of(context->begin(), context->end(),
-                                [&](const Pred &c) { return c.cls == p.cls && prune(c.type) == t; });
-        if (!seen) context->push_back(p);
+        if (position_in(*context, p.cls, t) < 0) context->push_back(p);
+        if (generalised) generalised->push_back(p);
         continue;
       }
       if (t->level > level_) t->level = level_;  // not generalised over a class: it stays one type
@@ -631,11 +737,17 @@ class Inference {
   bool try_instance(const Instance &inst, const Pred &p, const Ty &t, std::vector<Pred> &work) {
     std::vector<TyNode *> trail;
     size_t mark = pending_.size();
-    Ty head = instantiate(inst.head, p.loc);
+    std::vector<int> inner;
+    Ty head = instantiate(inst.head, p.loc, nullptr, p.within, &inner);
     if (unify(head, t, &trail)) {
       for (size_t i = mark; i < pending_.size(); ++i) work.push_back(pending_[i]);
       pending_.resize(mark);
       result_.instances.push_back({p.loc, p.cls, inst.export_name, inst.module});
+      Evidence &e = result_.evidence.table[size_t(p.evidence)];
+      e.kind = Evidence::Kind::Instance;
+      e.export_name = inst.export_name;
+      e.module = inst.module;
+      e.context = std::move(inner);
       return true;
     }
     undo(trail);
@@ -695,16 +807,13 @@ class Inference {
     std::stable_sort(rest.begin(), rest.end(), [](const Pred &a, const Pred &b) {
       return a.loc.line != b.loc.line ? a.loc.line < b.loc.line : a.loc.col < b.loc.col;
     });
-    for (const Pred &p : rest) {
-      TypePrinter printer;
-      diags_.error(p.loc, "ambiguous type: nothing fixes the type `" + printer.print(p.type) + "` at which " + class_display(p.cls) +
-                              " is used here (add a signature)");
-    }
+    for (const Pred &p : rest) ambiguous(p);
   }
 
   // ---------------------------------------------------------------- declarations
 
   void function(Decl &d, const Ty &expected) {
+    BindingScope scope(*this, d);
     for (Equation &eq : d.equations) {
       locals_.emplace_back();
       Ty result = fresh();
@@ -725,6 +834,7 @@ class Inference {
   }
 
   void pattern_binding(Decl &d, std::map<std::string, Ty> &mono) {
+    BindingScope scope(*this, d);
     locals_.emplace_back();
     Ty t = fresh();
     pattern(*d.pattern, t);
@@ -841,17 +951,20 @@ class Inference {
 
   // ---------------------------------------------------------------- expressions
 
-  Ty lookup(const Expr &e, const std::string &name) {
+  // The type of a name at its use `use` (e itself, unless e stands in
+  // for a use written otherwise).
+  Ty lookup(const Expr &e, const std::string &name, const Expr *use = nullptr) {
+    if (!use) use = &e;
     switch (e.ref) {
       case Ref::Local:
         for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) {
           auto found = it->find(name);
-          if (found != it->end()) return instantiate(found->second, e.loc);
+          if (found != it->end()) return use_of(found->second, *use);
         }
         return fresh();
       case Ref::Global: {
         auto it = globals_.find(e.module + "." + name);
-        return it == globals_.end() ? fresh() : instantiate(it->second, e.loc);
+        return it == globals_.end() ? fresh() : use_of(it->second, *use);
       }
       case Ref::Constructor: {
         auto it = constructors_.find(e.module + "." + name);
@@ -880,6 +993,11 @@ class Inference {
     return result;
   }
 
+  Ty use_of(const Scheme &s, const Expr &use) {
+    if (s.inferring) group_uses_.push_back({&use, s.inferring, current_binding()});
+    return instantiate(s, use.loc, &use);
+  }
+
   Ty expr(Expr &e) {
     switch (e.kind) {
       case ExprKind::Var: return lookup(e, e.name);
@@ -901,7 +1019,7 @@ class Inference {
         minus.loc = e.loc;
         minus.ref = Ref::Global;
         minus.module = classes_module;
-        return apply(lookup(minus, "~"), expr(*e.args[0]), e.args[0]->loc);
+        return apply(lookup(minus, "~", &e), expr(*e.args[0]), e.args[0]->loc);
       }
       case ExprKind::Lambda: {
         locals_.emplace_back();
@@ -1001,7 +1119,7 @@ class Inference {
         select.loc = e.loc;
         select.ref = Ref::Global;
         select.module = "_SystemArray";
-        Ty t = lookup(select, "select");
+        Ty t = lookup(select, "select", &e);
         t = apply(t, expr(*e.args[0]), e.args[0]->loc);
         return apply(t, expr(*e.args[1]), e.args[1]->loc);
       }
@@ -1039,6 +1157,26 @@ class Inference {
   std::vector<std::map<std::string, Scheme>> locals_;
   std::vector<Pred> pending_;
   InferenceResult result_;
+
+  // The bindings whose bodies are being inferred, innermost last, and the
+  // binding around each.
+  std::vector<const Decl *> binding_stack_;
+  std::map<const Decl *, const Decl *> parent_;
+  struct BindingScope {
+    Inference &in;
+    BindingScope(Inference &i, const Decl &d) : in(i) {
+      in.parent_[&d] = in.current_binding();
+      in.binding_stack_.push_back(&d);
+    }
+    ~BindingScope() { in.binding_stack_.pop_back(); }
+  };
+  // A use of a binding of a group still being inferred.
+  struct GroupUse {
+    const Expr *expr;
+    const Decl *callee;
+    const Decl *within;
+  };
+  std::vector<GroupUse> group_uses_;
 };
 
 }  // namespace

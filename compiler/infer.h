@@ -27,10 +27,47 @@ struct ResolvedInstance {
   std::string module;       // the module that declares the instance
 };
 
+// How one class use is satisfied: by an instance, which may need the
+// dictionaries of its own context, or by a dictionary that an enclosing
+// binding with a context receives.
+struct Evidence {
+  enum class Kind { Instance, Parameter };
+  Kind kind = Kind::Instance;
+  // Instance
+  std::string export_name;   // "==+l+<.==>", or member+T for a user type T
+  std::string module;        // the module that declares it
+  std::vector<int> context;  // the evidence of each class of its context, in canonical order
+  // Parameter: class `index` of the context of `owner` (a function, a local
+  // function or an instance's member)
+  const Decl *owner = nullptr;
+  int index = 0;
+};
+
+// The dictionaries of a program: what each use of a name with a context
+// passes, and the bindings that receive them.
+struct ClassEvidence {
+  std::vector<Evidence> table;
+  // A use of a class member or of a function with a context: the evidence
+  // of each class of its context, in canonical order.
+  std::map<const Expr *, std::vector<int>> uses;
+  // A binding with a context: its classes in canonical order.
+  std::map<const Decl *, std::vector<std::string>> contexts;
+
+  const std::vector<int> *at(const Expr &use) const {
+    auto it = uses.find(&use);
+    return it == uses.end() ? nullptr : &it->second;
+  }
+  const std::vector<std::string> *context_of(const Decl &binding) const {
+    auto it = contexts.find(&binding);
+    return it == contexts.end() ? nullptr : &it->second;
+  }
+};
+
 struct InferenceResult {
   std::vector<InferredBinding> bindings;     // the main module's top-level bindings, in order
   std::vector<ResolvedInstance> instances;   // every instance a class use resolved to
   std::map<std::string, Ty> top_types;       // "Module.name": the type of each top-level binding
+  ClassEvidence evidence;
 };
 
 // Infers the types of every loaded module in dependency order (interfaces

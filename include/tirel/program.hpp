@@ -105,6 +105,21 @@ inline addr_t caf_node(Caf &caf, addr_t code) {
   return word(caf.block, 1);
 }
 
+// Values of a block that refer to each other are closures made before
+// any of them is complete: each is allocated with its arguments open (the
+// empty list stands in, so that a collection meanwhile finds valid
+// nodes), and close_argument sets them all before anything can evaluate
+// one of the closures.
+inline addr_t make_open_closure(addr_t code, int arity) {
+  uint32_t words = uint32_t(arity < 2 ? 3 : arity + 1);
+  addr_t closure = allocate(words);
+  word(closure, 0) = code;
+  for (uint32_t i = 1; i < words; ++i) word(closure, i) = nil_node();
+  return closure;
+}
+
+inline void close_argument(addr_t closure, int i, addr_t value) { word(closure, uint32_t(i + 1)) = value; }
+
 // No equation of a rule matched.
 [[noreturn]] inline void match_error(addr_t rule, addr_t module) {
   B1 = int32_t(rule);

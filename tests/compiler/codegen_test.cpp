@@ -67,6 +67,76 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
   }
 }
 
+// Every function of Basics, at a type of the program's own so that none
+// of the Int comparisons is done inline.
+const char all_of_basics[] =
+    "module AllBasics where\n"
+    "\n"
+    "data C = A | B\n"
+    "\n"
+    "instance (==) C where\n"
+    "  A == A = True\n"
+    "  _ == _ = False\n"
+    "\n"
+    "instance (<) C where\n"
+    "  A < B = True\n"
+    "  _ < _ = False\n"
+    "\n"
+    "main = (A /= B, A > B, A <= B, A >= B, otherwise, fst (1, 2), snd (1, 2), id 3, const 4 5,\n"
+    "        flip const 6 7, (id . id) 8, id $ 9, seq 1 2, max A B, min A B, foldl (+) 0 [1],\n"
+    "        foldr (+) 0 [2], zipWith (+) [1] [2], concatMap (\\x -> [x]) [3], elem B [A], lookup B [(B, 1)])\n";
+
+const char with_contexts[] =
+    "module Ctx where\n"
+    "\n"
+    "data T a = T a\n"
+    "\n"
+    "instance (==) a => (==) (T a) where\n"
+    "  T x == T y = x == y\n"
+    "\n"
+    "within :: ((==) a, (<) b) => a -> b -> [(a, b)] -> Int\n"
+    "within k m xs = length [v | (u, v) <- xs, u == k, m < v]\n"
+    "\n"
+    "main = (within 1 'a' [(1, 'b')], T 1 == T 2, sum [1, 2])\n";
+
+// Functions with a context are exported once, under their name with its
+// classes; their dictionary is their first argument, a record for
+// several classes.
+TEST(Codegen, ExportsFunctionsWithContexts) {
+  testing::SourceTree tree;
+  struct Case {
+    std::string file;
+    const char *source;
+    std::vector<std::string> expected;  // texts the C++ holds
+  } cases[] = {
+      {"AllBasics.tl",
+       all_of_basics,
+       {"void e__Basics__s_D_E_A_L_P_E_E_G()", "void e__Basics__s_G_A_L_P_L_G()", "void e__Basics__s_L_E_A_L_P_L_G()",
+        "void e__Basics__s_G_E_A_L_P_L_G()", "void e__Basics__sotherwise()", "void e__Basics__sfst()",
+        "void e__Basics__ssnd()", "void e__Basics__sid()", "void e__Basics__sconst()", "void e__Basics__sflip()",
+        "void e__Basics__s_P()", "void e__Basics__s_ND()", "void e__Basics__sseq()",
+        "void e__Basics__smax_A_L_P_L_G()", "void e__Basics__smin_A_L_P_L_G()", "void e__Basics__sfoldl()",
+        "void e__Basics__sfoldr()", "void e__Basics__szipWith()", "void e__Basics__sconcatMap()",
+        "void e__Basics__selem_A_L_P_E_E_G()", "void e__Basics__slookup_A_L_P_E_E_G()",
+        // the strict entry evaluates the list that foldl's patterns take apart
+        "push_a(addr_t(v[2]));\n  eval_strict_arguments(3, {2});\n  sf_f_foldl();"}},
+      {"Ctx.tl",
+       with_contexts,
+       {// (<) before (==): a record of two members, taken evaluated
+        "void e__Ctx__swithin_A_L_P_L_C_P_E_E_G()", "Signature<int32_t(Lazy, Lazy, Lazy, Lazy)>",
+        "eval_strict_arguments(4, {0});\n  sf_f_within();",
+        "define_record(\"_R2\", \"aa\")", "void e__Ctx__s_E_E_AT_A_L_P_E_E_G()",
+        // sum's record: StdInt's + and zero
+        "make_record(dictionary_2"}},
+  };
+  for (const Case &c : cases) {
+    std::string path = tree.write(c.file, c.source);
+    Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string &text : c.expected) EXPECT_NE(r.out.find(text), std::string::npos) << c.file << ": " << text;
+  }
+}
+
 TEST(Codegen, Errors) {
   testing::SourceTree tree;
   std::string good = tree.write("Prog.tl", program);
@@ -74,6 +144,8 @@ TEST(Codegen, Errors) {
   std::string record = tree.write("Rec.tl",
                                   "module Rec where\n\ndata Point = Point { px :: !Int, py :: !Int }\n\n"
                                   "main = (Point { px = 1, py = 2 }).px\n");
+  std::string main_of_int = tree.write("Main.tl", "module Main where\nmain :: Int -> Int\nmain n = n\n");
+  std::string main_of_two = tree.write("Two.tl", "module Two where\nmain w v = w\n");
   struct Case {
     std::vector<std::string> args;
     std::string error;  // a text of standard error
@@ -84,6 +156,8 @@ TEST(Codegen, Errors) {
       {{good}, "tirelc: nothing to do: give -o program, --emit-cpp or --check"},
       {{"--emit-cpp", no_main}, "error: the program has no `main`"},
       {{"--emit-cpp", record}, "error: not supported by the code generator yet: records"},
+      {{"--emit-cpp", main_of_int}, "Main.tl:3:1: error: `main` takes no argument, or one of type `*World`"},
+      {{"--emit-cpp", main_of_two}, "Two.tl:2:1: error: `main` takes no argument, or one of type `*World`"},
   };
   for (const Case &c : cases) {
     Outcome r = run_tirelc(c.args);

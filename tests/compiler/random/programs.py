@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Random well-typed Tirel programs over Int, Bool, lists and tuples, and an
-evaluator of the same programs written here, independently of the compiler.
+"""Random well-typed Tirel programs over Int, Bool, lists and tuples, with
+class contexts, and an evaluator of the same programs written here,
+independently of the compiler.
 
   programs.py write DIR SEED COUNT PER_MODULE   the modules R0.tl, R1.tl, ... and R0.out, ...
   programs.py check PROGRAM EXPECTED            runs a compiled module, compares its output
 
 Each program k defines four functions (p<k>_f over two Ints, p<k>_g folding
-a list, p<k>_h building a list by a comprehension, p<k>_m mapping a lambda)
-and one result tuple; a module holds PER_MODULE programs and prints the
+a list, p<k>_h building a list by a comprehension, p<k>_m mapping a lambda),
+every fourth one two more (p<k>_c with a context of two classes, used at Int
+and at lists of Int, and p<k>_d without a signature, which passes its
+dictionaries on to p<k>_c), and one result tuple; a module holds PER_MODULE programs and prints the
 tuple of their results, so that one compilation covers many programs.
 """
 import random
@@ -111,8 +114,9 @@ def program(g, k):
     rng = g.rng
     c1, c2, lo, hi, lo2, hi2 = (rng.randint(-20, 20) for _ in range(6))
     top, ftop = g.bool_expr([], 2)
+    rel = rng.choice(["<", ">", "<=", ">="])
     lit = lambda n: str(n) if n >= 0 else "(%d)" % n
-    text = "\n".join([
+    lines = [
         "%sf :: Int -> Int -> Int" % p,
         "%sf a b = %s" % (p, fa),
         "",
@@ -127,10 +131,31 @@ def program(g, k):
         "%sm f [] = []" % p,
         "%sm f (z : zs) = f z : %sm f zs" % (p, p),
         "",
-        "%sresult = (%sf %s %s, %sg (%sh %s %s), %sh %s %s, %sm (\\y -> %s) (%sh %s %s), %s)" % (
-            p, p, lit(c1), lit(c2), p, p, lit(lo), lit(hi), p, lit(lo2), lit(hi2), p, ml, p, lit(lo), lit(hi), top),
+    ]
+    with_classes = k % 4 == 0
+    if with_classes:
+        lines += [
+            "%sc :: ((<) a, (==) a) => a -> [a] -> [a]" % p,
+            "%sc x ys = [y | y <- ys, y == x || y %s x]" % (p, rel),
+            "",
+            "%sd x ys = %sc x (reverse ys)" % (p, p),
+            "",
+        ]
+    classes = ", %sd %s [%s .. %s], %sc [%s] [[y] | y <- [%s .. %s]]" % (
+        p, lit(c1), lit(lo), lit(hi), p, lit(c2), lit(lo2), lit(hi2))
+    lines += [
+        "%sresult = (%sf %s %s, %sg (%sh %s %s), %sh %s %s, %sm (\\y -> %s) (%sh %s %s), %s%s)" % (
+            p, p, lit(c1), lit(c2), p, p, lit(lo), lit(hi), p, lit(lo2), lit(hi2), p, ml, p, lit(lo), lit(hi), top,
+            classes if with_classes else ""),
         "",
-    ])
+    ]
+    text = "\n".join(lines)
+    relation = {"<": lambda y, x: y < x, ">": lambda y, x: y > x, "<=": lambda y, x: y <= x,
+                ">=": lambda y, x: y >= x}[rel]
+
+    def c(x, ys):
+        # Python compares lists lexicographically, as the list instances do
+        return [y for y in ys if y == x or relation(y, x)]
 
     def h(l, u):
         return [fhe({"i": i}) for i in range(l, u + 1) if fhb({"i": i})]
@@ -142,6 +167,8 @@ def program(g, k):
         return r
 
     value = (ffa({"a": c1, "b": c2}), gfold(h(lo, hi)), h(lo2, hi2), [fml({"y": y}) for y in h(lo, hi)], ftop({}))
+    if with_classes:
+        value += (c(c1, list(reversed(range(lo, hi + 1)))), c([c2], [[y] for y in range(lo2, hi2 + 1)]))
     return text, value
 
 
