@@ -242,6 +242,7 @@ int Program::top_level(const std::string &module, const std::string &name, const
     auto t = types_.top_types.find(module + "." + name);
     if (t != types_.top_types.end()) f.type = t->second;
   }
+  plan_unboxed(f);
   int index = add(std::move(f));
   fn_index_[key] = index;
   return index;
@@ -418,9 +419,10 @@ void Program::emit_entries(std::ostream &out, int i) {
   out << (f.exported ? "extern \"C\" void " : "static void ") << ea << "() {\n"
       << "  frame_from_eval_args(" << n << ");\n"
       << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
+      << "  root_below = true;\n"
       << "  sf_" << f.cname << "();\n"
       << "  addr_t root = pop_a();\n"
-      << "  fill_value(root, A0);\n"
+      << "  if (A0 != root) fill_value(root, A0);\n"
       << "  A0 = root;\n}\n";
   if (f.arity > 0) {
     out << "static void l_" << f.cname << "() {\n"
@@ -465,6 +467,8 @@ void Program::emit_strict_export(std::ostream &out, const Fn &f) {
     if (k == "bool") out << "  { addr_t b = make_bool(v[" << a << "] != 0); a_slot(" << depth << ") = b; }\n";
     if (k == "double") out << "  { addr_t b = make_real(std::bit_cast<double>(v[" << a << "])); a_slot(" << depth << ") = b; }\n";
   }
+  // the arguments the compiler found strict, beyond the `!` marks
+  out << "  eval_strict_arguments(" << f.arity << ", " << strict_list(f) << ");\n";
   out << "  sf_" << f.cname << "();\n";
   if (result == "int32_t") out << "  B0 = int_value(A0);\n";
   if (result == "unsigned char") out << "  B0 = char_value(A0);\n";
@@ -476,14 +480,21 @@ void Program::emit_strict_export(std::ostream &out, const Fn &f) {
 std::string Program::module_record(const std::string &module) { return name_record(module); }
 
 void Program::emit_function(std::ostream &out, int i) {
+  if (fns_[size_t(i)].unboxed != Unboxed::None) {
+    emit_unboxed_function(out, i);
+    return;
+  }
   BodyEmitter body(*this, i);
   std::string code = body.emit();
   const Fn &f = fns_[size_t(i)];
   out << "// " << f.module << "." << f.rule << "\n";
   out << "static void sf_" << f.cname << "() {\n"
+      << "  bool into_root = root_below;\n"
+      << "  root_below = false;\n"
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * f.arity << "u;\n"
-      << "  (void)fp;\n"
+      << "  (void)fp, (void)into_root;\n"
+      << "top:;\n"
       << code << "}\n";
 }
 
@@ -540,6 +551,9 @@ bool Program::generate(std::ostream &out) {
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
+    if (f.unboxed != Unboxed::None)
+      out << "static " << (f.unboxed == Unboxed::Int ? "int32_t" : "bool") << " ue_" << f.cname
+          << "(int32_t, int32_t, int32_t, int32_t);\n";
     if (!f.exported) out << "static uint32_t " << descriptor_var(f) << ", " << node_var(f) << ";\n";
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
   }

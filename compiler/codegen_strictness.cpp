@@ -18,6 +18,7 @@ bool is_basic_operation(const Program &p, const Expr &e) {
     if (!inst) return false;
     return inst->module == "StdInt" || inst->module == "StdChar" || inst->module == "StdBool";
   }
+  if (e.module == "StdInt" && name == "rem") return true;
   if (e.module == "Basics") {
     for (const char *cls : {"<", "=="})
       if (const InstanceRef *inst = p.instance_at(e.loc, cls))
