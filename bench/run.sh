@@ -102,7 +102,7 @@ set_command() {
     # lines, which -b prints without quotes.
     source)
       command=("$(source_program "$name")" -h "$heap")
-      [ "$name" = binarytrees ] && command+=(-b)
+      if [ "$name" = binarytrees ]; then command+=(-b); fi
       ;;
     native) command=("$build/bench/bench_native_$name" "$argument") ;;
     ghc) command=("$work/ghc_$name" "$argument") ;;

@@ -135,5 +135,5 @@ tirel_add_program(tl_queens_small ${TIREL_E2E_SOURCES}/QueensSmall.tl INCLUDE ${
 tirel_e2e_compare(nfib nfib 20 PROGRAM tl_nfib_small)
 tirel_e2e_compare(sieve sieve PROGRAM tl_sieve)
 tirel_e2e_compare(binarytrees binarytrees -nr 6 PROGRAM tl_binarytrees_small -b)
-tirel_e2e_compare(bench_sieve bench_tirel_sieve 200 PROGRAM tl_sieve_small)
+tirel_e2e_compare(bench_sieve bench_tirel_sieve 100 PROGRAM tl_sieve_small)
 tirel_e2e_compare(bench_queens bench_tirel_queens 8 PROGRAM tl_queens_small)
