@@ -6,7 +6,9 @@
 #
 # Versions: ours (compiled by hand for the machine, examples/ and
 # bench/tirel/, built with the project's CMake in a Release build and linked
-# against libtirel.so), a native C++ version of the same algorithm
+# against libtirel.so), ours from source (the same program in Tirel source,
+# examples/*.tl and bench/tirel/*.tl, compiled by tirelc in that build; its
+# size is in the source), a native C++ version of the same algorithm
 # (bench/native/), and the same program in Haskell (bench/haskell/)
 # compiled with GHC -O2; GHC is installed with apt-get when it is missing,
 # and its columns stay empty if that fails.
@@ -36,13 +38,30 @@ benchmarks=(
 
 # --- Build -------------------------------------------------------------------
 
+# The target of a benchmark compiled from source: nfib and binary trees are
+# the example programs.
+source_target() {
+  case "$1" in
+    nfib | binarytrees) echo "tl_$1" ;;
+    *) echo "bench_source_$1" ;;
+  esac
+}
+source_program() {
+  local target
+  target="$(source_target "$1")"
+  case "$1" in
+    nfib | binarytrees) echo "$build/$target.tirel/$target" ;;
+    *) echo "$build/bench/$target.tirel/$target" ;;
+  esac
+}
+
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=(bench_measure)
 for b in "${benchmarks[@]}"; do
   set -- $b
-  targets+=("bench_tirel_$1" "bench_native_$1")
+  targets+=("bench_tirel_$1" "bench_native_$1" "$(source_target "$1")")
 done
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 mkdir -p "$work"
@@ -79,6 +98,12 @@ set_command() {
   shift 4
   case "$version" in
     ours) command=("$build/bench/bench_tirel_$name" -h "$heap" "$@" "$argument") ;;
+    # The size is in the source.  Binary trees' result is the text of its
+    # lines, which -b prints without quotes.
+    source)
+      command=("$(source_program "$name")" -h "$heap")
+      if [ "$name" = binarytrees ]; then command+=(-b); fi
+      ;;
     native) command=("$build/bench/bench_native_$name" "$argument") ;;
     ghc) command=("$work/ghc_$name" "$argument") ;;
   esac
@@ -95,14 +120,14 @@ figure() { cut -d' ' -f"$3" "$work/$1.$2.figures" | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-versions=(ours native)
+versions=(ours source native)
 [ "$have_ghc" = yes ] && versions+=(ghc)
 
 echo "Benchmarks, median of $runs runs; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg) at the start"
 [ -n "$ghc_version" ] && echo "GHC $ghc_version -O2; clang++ $(clang++ -dumpversion) -O3 (Release) for ours and native"
 echo
-echo "| program | heap (ours) | ours s | native s | GHC s | ours/native | ours/GHC | ours MB | native MB | GHC MB | ours/GHC memory | wall s ours / native / GHC |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| program | heap (ours) | ours s | from source s | native s | GHC s | source/ours | ours/native | ours/GHC | ours MB | from source MB | native MB | GHC MB | source/ours memory | ours/GHC memory | wall s ours / source / native / GHC |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 failed=0
 for b in "${benchmarks[@]}"; do
   set -- $b
@@ -130,13 +155,14 @@ for b in "${benchmarks[@]}"; do
   done
   ours_cpu="$(figure "$row" ours 2)" native_cpu="$(figure "$row" native 2)"
   ours_kb="$(figure "$row" ours 3)" native_kb="$(figure "$row" native 3)"
-  walls="$(figure "$row" ours 1) / $(figure "$row" native 1)"
+  source_cpu="$(figure "$row" source 2)" source_kb="$(figure "$row" source 3)"
+  walls="$(figure "$row" ours 1) / $(figure "$row" source 1) / $(figure "$row" native 1)"
   ghc_cpu=- ghc_kb=0 ghc_mb=-
   if [ "$have_ghc" = yes ]; then
     ghc_cpu="$(figure "$row" ghc 2)" ghc_kb="$(figure "$row" ghc 3)"
     ghc_mb="$(megabytes "$ghc_kb")"
     walls="$walls / $(figure "$row" ghc 1)"
   fi
-  echo "| $name $argument | $heap | $ours_cpu | $native_cpu | $ghc_cpu | $(ratio "$ours_cpu" "$native_cpu") | $(ratio "$ours_cpu" "$ghc_cpu") | $(megabytes "$ours_kb") | $(megabytes "$native_kb") | $ghc_mb | $(ratio "$ours_kb" "$ghc_kb") | $walls |"
+  echo "| $name $argument | $heap | $ours_cpu | $source_cpu | $native_cpu | $ghc_cpu | $(ratio "$source_cpu" "$ours_cpu") | $(ratio "$ours_cpu" "$native_cpu") | $(ratio "$ours_cpu" "$ghc_cpu") | $(megabytes "$ours_kb") | $(megabytes "$source_kb") | $(megabytes "$native_kb") | $ghc_mb | $(ratio "$source_kb" "$ours_kb") | $(ratio "$ours_kb" "$ghc_kb") | $walls |"
 done
 exit "$failed"

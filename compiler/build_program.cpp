@@ -42,8 +42,12 @@ Toolchain find_toolchain() {
   return t;
 }
 
-int compile_program(const std::string &cpp, const std::string &output, const Toolchain &tools, std::ostream &err) {
-  std::vector<std::string> args = {TIRELC_CXX, "-std=c++20", "-fwrapv", "-fno-strict-aliasing", "-O1", "-w"};
+int compile_program(const std::string &cpp, const std::string &output, const std::string &optimisation,
+                    const Toolchain &tools, std::ostream &err) {
+  // Position-dependent, as code for the machine is: its registers and
+  // variables are then addressed directly, not through the offset table.
+  std::vector<std::string> args = {TIRELC_CXX, "-std=c++20", "-fwrapv", "-fno-strict-aliasing", optimisation,
+                                   "-w", "-fno-pie", "-no-pie"};
   for (const std::string &dir : tools.include_dirs) args.push_back("-I" + dir);
   const char *extra = std::getenv("TIRELC_CXXFLAGS");  // for instance the sanitizers of the library's build
   std::string flags = extra ? extra : TIRELC_DEFAULT_CXXFLAGS;

@@ -18,9 +18,10 @@ struct Toolchain {
 // Where the headers, the library and its interfaces are for this tirelc.
 Toolchain find_toolchain();
 
-// Compiles cpp into the program `output`, writing a dependency file
-// beside the object when depfile is not empty.  Returns clang++'s status
-// (0 when it succeeded); its messages go to err.
-int compile_program(const std::string &cpp, const std::string &output, const Toolchain &tools, std::ostream &err);
+// Compiles cpp into the program `output` at the optimisation level given
+// ("-O1").  Returns clang++'s status (0 when it succeeded); its messages go
+// to err.
+int compile_program(const std::string &cpp, const std::string &output, const std::string &optimisation,
+                    const Toolchain &tools, std::ostream &err);
 
 }  // namespace tirelc

@@ -205,6 +205,7 @@ int Program::top_level(const std::string &module, const std::string &name, Loc a
   f.export_name = with_classes(name, f.context);
   auto t = types_.top_types.find(module + "." + name);
   if (t != types_.top_types.end()) f.type = t->second;
+  plan_unboxed(f);
   int index = add(std::move(f));
   fn_index_[key] = index;
   return index;
@@ -381,9 +382,10 @@ void Program::emit_entries(std::ostream &out, int i) {
   out << (f.exported ? "extern \"C\" void " : "static void ") << ea << "() {\n"
       << "  frame_from_eval_args(" << n << ");\n"
       << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
+      << "  root_below = true;\n"
       << "  sf_" << f.cname << "();\n"
       << "  addr_t root = pop_a();\n"
-      << "  fill_value(root, A0);\n"
+      << "  if (A0 != root) fill_value(root, A0);\n"
       << "  A0 = root;\n}\n";
   if (f.arity > 0) {
     out << "static void l_" << f.cname << "() {\n"
@@ -457,14 +459,21 @@ bool Program::main_takes_world(const Fn &main) const {
 }
 
 void Program::emit_function(std::ostream &out, int i) {
+  if (fns_[size_t(i)].unboxed != Unboxed::None) {
+    emit_unboxed_function(out, i);
+    return;
+  }
   BodyEmitter body(*this, i);
   std::string code = body.emit();
   const Fn &f = fns_[size_t(i)];
   out << "// " << f.module << "." << f.rule << "\n";
   out << "static void sf_" << f.cname << "() {\n"
+      << "  bool into_root = root_below;\n"
+      << "  root_below = false;\n"
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * f.arity << "u;\n"
-      << "  (void)fp;\n"
+      << "  (void)fp, (void)into_root;\n"
+      << "top:;\n"
       << code << "}\n";
 }
 
@@ -524,6 +533,9 @@ bool Program::generate(std::ostream &out) {
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
+    if (f.unboxed != Unboxed::None)
+      out << "static " << (f.unboxed == Unboxed::Int ? "int32_t" : "bool") << " ue_" << f.cname
+          << "(int32_t, int32_t, int32_t, int32_t);\n";
     if (!f.exported) out << "static uint32_t " << descriptor_symbol(f) << ", " << node_symbol(f) << ";\n";
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
   }

@@ -18,6 +18,11 @@ const std::string classes_module_name = "Classes";
 
 bool is_builtin(const std::string &module) { return module == "_system"; }
 
+// The inline operations whose value is an Int.
+bool is_int_operation(const std::string &op) {
+  return op == "++i" || op == "-+i" || op == "*+i" || op == "~+i" || op == "/+i" || op == "rem";
+}
+
 }  // namespace
 
 BodyEmitter::BodyEmitter(Program &program, int fn) : program_(program), fn_(fn), self_(program.fn(fn)) {}
@@ -131,12 +136,12 @@ std::string BodyEmitter::emit() {
       line("  asp = fp;");
       line("  return;");
       line("}");
-      line("{ addr_t next = is_char ? make_char((unsigned char)(from + step)) : make_int(from + step); push_a(next); }");
+      line("{ addr_t next = is_char ? make_char((unsigned char)(from + step)) : box_int(from + step); push_a(next); }");
       line("push_a(slot(fp, 1));");
       line("push_a(slot(fp, 2));");
       line("push_a(slot(fp, 3));");
       line("{ addr_t rest = make_closure(n_" + f.cname + ", {ASlot{3}, ASlot{2}, ASlot{1}, ASlot{0}}); push_a(rest); }");
-      line("{ addr_t head = is_char ? make_char((unsigned char)from) : make_int(from); push_a(head); }");
+      line("{ addr_t head = is_char ? make_char((unsigned char)from) : box_int(from); push_a(head); }");
       line("A0 = make_cons(ASlot{0}, ASlot{1});");
       line("asp = fp;");
       break;
@@ -183,7 +188,10 @@ void BodyEmitter::equations(const std::vector<const Equation *> &eqs, const std:
     at(eq->loc);
     line("{");
     ++indent_;
-    for (size_t j = 0; j < eq->args.size(); ++j) match(*eq->args[j], arg_slots[j], fail);
+    for (size_t j = 0; j < eq->args.size(); ++j) {
+      if (arg_slots[j] < 0) match_int(*eq->args[j], int_args_[j], fail);
+      else match(*eq->args[j], arg_slots[j], fail);
+    }
     rhs(eq->rhs, fail);
     --indent_;
     line("}");
@@ -227,10 +235,7 @@ void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
 
 // Matches frame slot s against a pattern, binding its variables to slots.
 void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
-  auto bind = [&](const std::string &name, int i) {
-    scope_.slots[name] = i;
-    scope_.functions.erase(name);
-  };
+  auto bind = [&](const std::string &name, int i) { bind_slot(name, i); };
   auto fields = [&](const std::vector<const Pattern *> &subs, int arity) {
     for (size_t i = 0; i < subs.size(); ++i) {
       if (subs[i]->kind == PatKind::Wildcard && !subs[i]->strict) continue;
@@ -320,7 +325,7 @@ void BodyEmitter::captures(const std::set<std::string> &free, const std::set<std
                            std::vector<std::string> &captured, LocalFns &functions) {
   std::set<std::string> names;
   for (const std::string &v : free) {
-    if (scope_.slots.count(v) || later.count(v)) {
+    if (scope_.slots.count(v) || scope_.ints.count(v) || later.count(v)) {
       names.insert(v);
     } else if (auto it = scope_.functions.find(v); it != scope_.functions.end()) {
       functions[v] = it->second;
@@ -341,7 +346,7 @@ int BodyEmitter::lift(Fn fn, const std::set<std::string> &free, Loc loc, const s
 }
 
 void BodyEmitter::push_captured(const Fn &f) {
-  for (const std::string &c : f.captured) push_slot(local_slot(c, {}));
+  for (const std::string &c : f.captured) push_local(c, {});
 }
 
 // Declarations of a let or where block: the local functions (lifted with
@@ -387,6 +392,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
     for (size_t i = 0; i < group.size(); ++i) {
       scope_.functions[group[i]->names[0]] = {indices[i], captured};
       scope_.slots.erase(group[i]->names[0]);
+      scope_.ints.erase(group[i]->names[0]);
     }
     for (size_t i = 0; i < group.size(); ++i) {
       LocalFns &seen = program_.fn(indices[i]).local_fns;
@@ -411,8 +417,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
         cut(d0);
         push_result();
       }
-      scope_.slots[d->names[0]] = depth_ - 1;
-      scope_.functions.erase(d->names[0]);
+      bind_slot(d->names[0], depth_ - 1);
     } else if (d->kind == DeclKind::PatternBinding) {
       const Rhs &r = d->rhs;
       if (!r.where.empty() || r.branches.size() != 1 || r.branches[0].guard)
@@ -420,7 +425,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       const Pattern &p = *d->pattern;
       if (p.kind == PatKind::Var) {
         lazy(*r.branches[0].body);
-        scope_.slots[p.name] = depth_ - 1;
+        bind_slot(p.name, depth_ - 1);
         continue;
       }
       if (p.kind == PatKind::Tuple) {
@@ -447,8 +452,7 @@ void BodyEmitter::bind_components(const Pattern &p, int whole) {
     int sel = program_.selector_fn(int(i) + 1, int(p.args.size()));
     line("A0 = make_closure(n_" + program_.fn(sel).cname + ", {" + aslot(whole) + "});");
     push_result();
-    scope_.slots[c.name] = depth_ - 1;
-    scope_.functions.erase(c.name);
+    bind_slot(c.name, depth_ - 1);
   }
 }
 
@@ -549,7 +553,7 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
       with_dictionaries(h, lib->context, &x.context, e.loc);
       h.arity = lib->arity;
       h.strict = lib->strict;
-      static const char *const int_ops[] = {"++i", "-+i", "*+i", "==+i", "<+i", "~+i", "==+c", "<+c", "==+b"};
+      static const char *const int_ops[] = {"++i", "-+i", "*+i", "/+i", "==+i", "<+i", "~+i", "==+c", "<+c", "==+b"};
       if (std::find(std::begin(int_ops), std::end(int_ops), x.export_name) != std::end(int_ops))
         h.primitive = x.export_name;
       return h;
@@ -568,6 +572,7 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     h.arity = lib->arity;
     h.strict = lib->strict;
     if (module == "StdBool" && (name == "not" || name == "&&" || name == "||")) h.primitive = name;
+    if (module == "StdInt" && name == "rem") h.primitive = name;
     return h;
   }
   // a function of a source module
@@ -672,7 +677,7 @@ void BodyEmitter::push_dictionary_argument(const std::vector<int> &evidence, con
 // variables of a local function, then the dictionary.
 void BodyEmitter::push_prefix(const Head &h, const Loc &at) {
   if (h.kind == HeadKind::Local)
-    for (const std::string &v : h.local.captured) push_slot(local_slot(v, at));
+    for (const std::string &v : h.local.captured) push_local(v, at);
   if (h.dictionaries) push_dictionary_argument(*h.dictionaries, h.at, 0);
 }
 
@@ -727,6 +732,11 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
   for (int j = 0; j < n; ++j)
     if (pushed_from != 0) line("slot(fp, " + std::to_string(j) + ") = slot(fp, " + std::to_string(pushed_from + j) + ");");
   line("asp = fp + " + std::to_string(4 * n) + "u;");
+  if (fn == fn_) {
+    line("goto top;");  // the function itself: a loop
+    return;
+  }
+  line("root_below = into_root;");
   line("[[clang::musttail]] return sf_" + program_.fn(fn).cname + "();");
 }
 
@@ -758,6 +768,13 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       size_t total = c + args.size();
       size_t taken = std::min(total, size_t(f.arity)) - c;
       push_prefix(h, at_expr.loc);
+      if (total == size_t(f.arity) && strict_value && unboxed_callee(h, args.size())) {
+        std::string r = unboxed_call(h, args, false);
+        if (f.unboxed == Unboxed::Int && root_result(tail)) int_result(r);
+        else line("A0 = " + std::string(f.unboxed == Unboxed::Int ? "box_int(" : "make_bool(") + r + ");");
+        finish(tail);
+        return;
+      }
       if (total == size_t(f.arity) && strict_value) {
         push_arguments(h, args, taken);
         if (tail) {
@@ -780,7 +797,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
         std::string list;
         for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-        line("A0 = make_closure(" + node_symbol(f) + ", {" + list + "});");
+        line("A0 = " + frame_node(node_symbol(f), d0, 3) + ";");
         cut(d0);
         lazy_applications(args, taken);
         return;
@@ -810,7 +827,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         finish(tail);
         return;
       }
-      line("A0 = make_closure(" + node + ", {" + list + "});");
+      line("A0 = " + frame_node(node, d0, 3) + ";");
       cut(d0);
       if (!strict_value) {
         lazy_applications(args, taken);
@@ -862,9 +879,12 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       }
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      if (!build_now) line("A0 = make_closure(n_" + program_.fn(con.builder).cname + ", {" + list + "});");
-      else if (h.index == 3) line("A0 = make_cons(" + aslot(d0) + ", " + aslot(d0 + 1) + ");");
-      else line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
+      std::string desc = h.index == 3 ? "_Cons" : con.descriptor;
+      std::string node = frame_node("hnf_word(" + desc + ", " + std::to_string(con.arity) + ")", d0, 0);
+      if (!build_now) line("A0 = " + frame_node("n_" + program_.fn(con.builder).cname, d0, 3) + ";");
+      else if (con.arity > 2) line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
+      else if (root_result(tail)) constructor_result(desc, d0, con.arity, node);
+      else line("A0 = " + node + ";");
       cut(d0);
       finish(tail);
       return;
@@ -905,9 +925,10 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
 // Arithmetic and comparisons of Int, Char and Bool, inline.
 bool BodyEmitter::primitive(const Head &h, const std::vector<const Expr *> &args, bool tail) {
   const std::string &op = h.primitive;
-  if (op == "++i" || op == "-+i" || op == "*+i" || op == "~+i") {
+  if (is_int_operation(op)) {
     std::string v = primitive_int(op, args);
-    line("A0 = make_int(" + v + ");");
+    if (root_result(tail)) int_result(v);
+    else line("A0 = box_int(" + v + ");");
     finish(tail);
     return true;
   }
@@ -927,6 +948,10 @@ std::string BodyEmitter::primitive_int(const std::string &op, const std::vector<
   std::string x = temp("int32_t");
   line(x + " = " + a + ";");
   std::string b = int_value(*args[1]);
+  if (op == "rem" || op == "/+i") {
+    line(t + " = " + (op == "rem" ? "int_rem(" : "int_quotient(") + x + ", " + b + ");");
+    return t;
+  }
   const char *sym = op == "++i" ? "+" : op == "-+i" ? "-" : "*";
   line(t + " = int32_t(uint32_t(" + x + ") " + sym + " uint32_t(" + b + "));");
   return t;
@@ -962,14 +987,15 @@ std::string BodyEmitter::primitive_bool(const std::string &op, const std::vector
 }
 
 std::string BodyEmitter::int_value(const Expr &e) {
+  if (const std::string *v = int_variable(e)) return *v;
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int) return "int32_t(" + std::to_string(e.lit.int_value) + ")";
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Char) return std::to_string(e.lit.int_value);
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp || e.kind == ExprKind::Negate) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
-    if ((h.primitive == "++i" || h.primitive == "-+i" || h.primitive == "*+i" || h.primitive == "~+i") &&
-        int(c.args.size()) == h.arity)
-      return primitive_int(h.primitive, c.args);
+    if (is_int_operation(h.primitive) && int(c.args.size()) == h.arity) return primitive_int(h.primitive, c.args);
+    const Fn *f = unboxed_callee(h, c.args.size());
+    if (f && f->unboxed == Unboxed::Int) return unboxed_call(h, c.args, false);
   }
   int d = depth_;
   strict(e, false);
@@ -987,9 +1013,10 @@ std::string BodyEmitter::bool_value(const Expr &e) {
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
-    if (!h.primitive.empty() && int(c.args.size()) == h.arity && h.primitive != "++i" && h.primitive != "-+i" &&
-        h.primitive != "*+i" && h.primitive != "~+i")
+    if (!h.primitive.empty() && int(c.args.size()) == h.arity && !is_int_operation(h.primitive))
       return primitive_bool(h.primitive, c.args);
+    const Fn *f = unboxed_callee(h, c.args.size());
+    if (f && f->unboxed == Unboxed::Bool) return unboxed_call(h, c.args, false);
   }
   int d = depth_;
   strict(e, false);
@@ -1003,10 +1030,20 @@ std::string BodyEmitter::bool_value(const Expr &e) {
 // the function, with the frame gone.
 void BodyEmitter::strict(const Expr &e, bool tail) {
   int d0 = depth_;
+  if (tail && result_ != Unboxed::None && e.kind != ExprKind::If && e.kind != ExprKind::Case &&
+      e.kind != ExprKind::Let) {
+    unboxed_return(e);
+    return;
+  }
+  if (const std::string *v = int_variable(e)) {
+    line("A0 = box_int(" + *v + ");");
+    finish(tail);
+    return;
+  }
   switch (e.kind) {
     case ExprKind::Lit:
       switch (e.lit.kind) {
-        case LitKind::Int: line("A0 = make_int(" + std::to_string(e.lit.int_value) + ");"); break;
+        case LitKind::Int: line("A0 = box_int(" + std::to_string(e.lit.int_value) + ");"); break;
         case LitKind::Char: line("A0 = make_char(" + std::to_string(e.lit.int_value) + ");"); break;
         case LitKind::Real: {
           char buf[64];
@@ -1045,16 +1082,23 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
       finish(tail);
       return;
     case ExprKind::If: {
+      // each branch starts from the frame and the names as they are here
       std::string c = bool_value(*e.args[0]);
+      Scope saved = scope_;
+      int d = depth_;
       line("if (" + c + ") {");
       ++indent_;
       strict(*e.args[1], tail);
       --indent_;
+      scope_ = saved;
+      depth_ = d;
       line("} else {");
       ++indent_;
       strict(*e.args[2], tail);
       --indent_;
       line("}");
+      scope_ = saved;
+      depth_ = d;
       return;
     }
     case ExprKind::Case: {
@@ -1098,7 +1142,8 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
       for (const ExprPtr &a : e.args) lazy(*a);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      line("A0 = make_constructor(_Tuple, {" + list + "});");
+      if (root_result(tail) && e.args.size() == 2) constructor_result("_Tuple", d0, 2, "make_constructor(_Tuple, {" + list + "})");
+      else line("A0 = make_constructor(_Tuple, {" + list + "});");
       cut(d0);
       finish(tail);
       return;
@@ -1155,7 +1200,7 @@ void BodyEmitter::lazy(const Expr &e) {
   switch (e.kind) {
     case ExprKind::Lit:
       if (e.lit.kind == LitKind::Int && e.lit.int_value >= 0 && e.lit.int_value <= 32) {
-        line("push_a(make_int(" + std::to_string(e.lit.int_value) + "));");
+        line("push_a(box_int(" + std::to_string(e.lit.int_value) + "));");
         ++depth_;
         return;
       }
@@ -1166,12 +1211,23 @@ void BodyEmitter::lazy(const Expr &e) {
         push_slot(scope_.slots[e.name]);
         return;
       }
+      if (int_variable(e)) {
+        push_local(e.name, e.loc);
+        return;
+      }
       call(head_of(e), {}, false, false, e);
       break;
     case ExprKind::App:
     case ExprKind::BinOp:
     case ExprKind::LeftSection:
     case ExprKind::Negate: {
+      if (eager_int_operation(e)) {
+        Call c = call_of(e);
+        std::string v = primitive_int(head_of(*c.head).primitive, c.args);
+        line("push_a(box_int(" + v + "));");
+        ++depth_;
+        return;
+      }
       Call c = call_of(e);
       bool known = (c.head->kind == ExprKind::Var && !is_local_value(*c.head)) || c.head->kind == ExprKind::BinOp ||
                    c.head->kind == ExprKind::LeftSection || c.head->kind == ExprKind::Negate;
@@ -1224,6 +1280,11 @@ Fn BodyEmitter::lift_capturing(const Expr &e, const char *prefix, BodyKind body,
   return lifted;
 }
 
+std::string BodyEmitter::frame_node(const std::string &w0, int first, int min_words) const {
+  return "build_from_frame(" + w0 + ", fp, " + std::to_string(first) + ", " + std::to_string(depth_ - first) + ", " +
+         std::to_string(min_words) + ")";
+}
+
 // The slots from depth d0 to the top, as the argument list of a builder.
 std::string BodyEmitter::slots_from(int d0) const {
   std::string list;
@@ -1235,7 +1296,7 @@ std::string BodyEmitter::slots_from(int d0) const {
 void BodyEmitter::thunk(const Expr &e) {
   int d0;
   Fn lifted = lift_capturing(e, "thunk", BodyKind::Thunk, 0, d0);
-  line("A0 = make_closure(n_" + lifted.cname + ", {" + slots_from(d0) + "});");
+  line("A0 = " + frame_node("n_" + lifted.cname, d0, 3) + ";");
   cut(d0);
 }
 
@@ -1275,18 +1336,18 @@ void BodyEmitter::range(const Expr &e, bool tail) {
   push_strict(*e.args[0]);
   if (e.has_then) {
     push_strict(*e.args[1]);
-    line("A0 = make_int(sword(" + slot(d0 + 1) + " + 4) - sword(" + slot(d0) + " + 4));");
+    line("A0 = box_int(sword(" + slot(d0 + 1) + " + 4) - sword(" + slot(d0) + " + 4));");
     line(slot(d0 + 1) + " = A0;");
   } else {
-    line("push_a(make_int(1));");
+    line("push_a(box_int(1));");
     ++depth_;
   }
   if (e.has_to) {
     push_strict(*e.args.back());
-    line("push_a(make_int(1));");
+    line("push_a(box_int(1));");
   } else {
     push_slot(d0);
-    line("push_a(make_int(0));");
+    line("push_a(box_int(0));");
   }
   ++depth_;
   if (tail) {
@@ -1318,7 +1379,8 @@ void BodyEmitter::comprehension(const Expr &e, bool) {
 void BodyEmitter::comp(const Expr &c, size_t q, const std::string &rest) {
   if (q == c.quals.size()) {
     lazy(*c.args[0]);
-    line("A0 = make_cons(" + aslot(depth_ - 1) + ", " + aslot(scope_.slots[rest]) + ");");
+    push_slot(scope_.slots[rest]);
+    constructor_result("_Cons", depth_ - 2, 2, frame_node("hnf_word(_Cons, 2)", depth_ - 2, 0));
     finish(true);
     return;
   }

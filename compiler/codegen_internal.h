@@ -65,6 +65,9 @@ enum class BodyKind {
   PatternVariable,  // variable `variable` of `pattern` matched against its argument
 };
 
+// The result of a function with an unboxed entry (codegen_unboxed.cpp).
+enum class Unboxed { None, Int, Bool };
+
 struct Fn {
   std::string cname;  // the C++ identifier stem
   std::string rule;   // the rule named in a match error
@@ -93,6 +96,11 @@ struct Fn {
   std::vector<bool> declared_strict;  // exported: the `!` marks of its signature
   bool needed = true;    // referenced: a local function only once a body names it
   bool emitted = false;
+  // An Int or Bool result: the unboxed entry ue_<cname> takes the strict
+  // Int arguments marked here as host integers and returns the value as a
+  // host integer or bool; its frame holds the other arguments.
+  Unboxed unboxed = Unboxed::None;
+  std::vector<bool> unboxed_args;
 };
 
 // The C++ names of a function's descriptor and node entry: its export
@@ -122,10 +130,12 @@ class BodyEmitter {
  public:
   BodyEmitter(Program &program, int fn);
   std::string emit();  // the statements of the frame entry
+  std::string emit_unboxed();  // the statements of the unboxed entry
 
  private:
   struct Scope {
     std::map<std::string, int> slots;  // value variables
+    std::map<std::string, std::string> ints;  // Int variables held unboxed: their C++ names
     LocalFns functions;
   };
 
@@ -177,6 +187,8 @@ class BodyEmitter {
   std::string primitive_bool(const std::string &op, const std::vector<const Expr *> &args);
   Fn lift_capturing(const Expr &e, const char *prefix, BodyKind body, int arity, int &d0);
   std::string slots_from(int d0) const;
+  // A node of word 0 w0 over the frame slots from `first` to the top, built inline.
+  std::string frame_node(const std::string &w0, int first, int min_words) const;
   void thunk(const Expr &e);
   void function_value(const Expr &e, const char *prefix, BodyKind body, int arity);
   void lambda_value(const Expr &e);
@@ -211,6 +223,24 @@ class BodyEmitter {
   void push_captured(const Fn &f);
   void tail_call(int fn, int pushed_from);
 
+  // ---- unboxed entries (codegen_unboxed.cpp)
+  const Fn *unboxed_callee(const Head &h, size_t args) const;  // the function, when the call can use its unboxed entry
+  std::string unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail);
+  void unboxed_return(const Expr &e);  // e in tail position of an unboxed entry
+  void match_int(const Pattern &p, const std::string &var, const std::string &fail);
+  const std::string *int_variable(const Expr &e) const;
+  void push_local(const std::string &name, const Loc &loc);
+  void bind_slot(const std::string &name, int slot);
+  // Int arithmetic that cannot fail on values already evaluated: built as
+  // its boxed value at once instead of a closure.
+  bool eager_int_operation(const Expr &e);
+  bool evaluated_int(const Expr &e);
+
+  // ---- results written into the root (codegen_result.cpp)
+  bool root_result(bool tail) const { return tail && result_ == Unboxed::None; }
+  void constructor_result(const std::string &descriptor, int first, int fields, const std::string &allocated);
+  void int_result(const std::string &value);
+
   // ---- equations and patterns
   void equations(const std::vector<const Equation *> &eqs, const std::vector<int> &arg_slots);
   void rhs(const Rhs &r, const std::string &fail);
@@ -230,6 +260,8 @@ class BodyEmitter {
   int fn_;
   Fn self_;
   Scope scope_;
+  Unboxed result_ = Unboxed::None;  // compiling an unboxed entry: its result
+  std::vector<std::string> int_args_;  // an unboxed entry's argument i as a host integer ("" for a node)
   int depth_ = 0;
   int temps_ = 0;
   std::ostringstream out_;
@@ -282,6 +314,8 @@ class Program {
   void emit_entries(std::ostream &out, int i);
   void emit_strict_export(std::ostream &out, const Fn &f);
   bool main_takes_world(const Fn &main) const;
+  void plan_unboxed(Fn &f);  // codegen_unboxed.cpp
+  void emit_unboxed_function(std::ostream &out, int i);
   std::string module_record(const std::string &module);
 
   ModuleSet &modules_;

@@ -104,8 +104,7 @@ void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::se
     if (d->kind == DeclKind::Function) name = d->names[0];
     else if (d->pattern->kind == PatKind::Var) name = d->pattern->name;
     if (!name.empty()) {
-      scope_.slots[name] = s;
-      scope_.functions.erase(name);
+      bind_slot(name, s);
     } else if (d->pattern->kind == PatKind::Tuple) {
       bind_components(*d->pattern, s);
     } else {
@@ -116,6 +115,12 @@ void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::se
   for (const Made &m : made) {
     const std::vector<std::string> &captured = program_.fn(m.fn).captured;
     for (size_t j = 0; j < captured.size(); ++j) {
+      if (auto host = scope_.ints.find(captured[j]); host != scope_.ints.end()) {
+        // boxed first: nothing may be read from the frame before an allocation in the same call
+        line("A0 = box_int(" + host->second + ");");
+        line("close_argument(" + slot(m.slot) + ", " + std::to_string(j) + ", A0);");
+        continue;
+      }
       auto it = scope_.slots.find(captured[j]);
       if (it == scope_.slots.end())
         unsupported(m.loc, "a value that uses `" + captured[j] + "`, bound by a strict pattern of its own block");
@@ -143,8 +148,7 @@ void BodyEmitter::bind_pattern_variables(const Pattern &p, int whole) {
     const Fn &lifted = program_.fn(program_.add(std::move(f)));
     line("A0 = make_closure(" + node_symbol(lifted) + ", {" + aslot(whole) + "});");
     push_result();
-    scope_.slots[name] = depth_ - 1;
-    scope_.functions.erase(name);
+    bind_slot(name, depth_ - 1);
   }
 }
 

@@ -11,9 +11,11 @@ namespace tirelc::codegen {
 namespace {
 
 // An operation of Int, Char or Bool from the library, by the instance its
-// use resolves to: (==), (<), (+), … and Basics' comparisons over them.
+// use resolves to: (==), (<), (+), … and Basics' comparisons over them; and
+// StdInt's rem.
 bool is_basic_operation(const Program &p, const Expr &e) {
   if (e.kind != ExprKind::Negate && e.ref != Ref::Global) return false;
+  if (e.module == "StdInt" && e.name == "rem") return true;
   const std::vector<int> *slots = p.evidence().at(e);
   if (!slots || slots->size() != 1) return false;
   const Evidence &x = p.evidence((*slots)[0]);

@@ -25,6 +25,7 @@ const char usage[] =
     "usage: tirelc [options] file.tl -o program | --emit-cpp file.tl | --check file.tl\n"
     "  -o program               compile and link the program\n"
     "  --emit-cpp               print the generated C++\n"
+    "  -O0 … -O3                how far clang++ optimises the program (default -O1)\n"
     "  --heap size, --stack size  the defaults the program runs with (64m, 1m)\n"
     "  --build-dir dir          where the generated C++ goes (default tirel-build)\n"
     "  --no-line-directives     no #line directives back to the source\n"
@@ -45,6 +46,7 @@ struct Options {
   bool emit_cpp = false;
   std::string output;
   std::string build_dir = "tirel-build";
+  std::string optimisation = "-O1";
   CodegenOptions codegen;
   std::vector<std::string> include_dirs;
   std::string library_dir = find_toolchain().interface_dir;
@@ -76,6 +78,7 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     else if (a == "--no-implicit-imports") o.implicit_imports = false;
     else if (a == "--emit-cpp") o.emit_cpp = true;
     else if (a == "--no-line-directives") o.codegen.line_directives = false;
+    else if (a == "-O0" || a == "-O1" || a == "-O2" || a == "-O3") o.optimisation = a;
     else if (a == "-o" || a == "--heap" || a == "--stack" || a == "--build-dir") {
       if (i + 1 == args.size()) {
         err << "tirelc: " << a << " needs a value\n";
@@ -154,7 +157,7 @@ int write_and_compile(const std::string &cpp, const Options &o, const std::strin
       return 1;
     }
   }
-  return compile_program(path, o.output, find_toolchain(), err);
+  return compile_program(path, o.output, o.optimisation, find_toolchain(), err);
 }
 
 }  // namespace

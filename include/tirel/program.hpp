@@ -17,11 +17,36 @@
 
 namespace tirel::program {
 
+// Set by an eval-args entry just before it calls a frame entry: the root
+// lies below the frame, and the frame entry may write its value straight
+// into it.  Every frame entry reads and clears it on entry, and a call in
+// tail position passes its own on.
+inline bool root_below = false;
+
 // Slot i of the frame whose first slot is at A stack address fp.
 inline uint32_t &slot(addr_t fp, uint32_t i) { return word(fp + 4u * i); }
 
 // Cuts the A stack back to `depth` slots of the frame at fp.
 inline void cut(addr_t fp, uint32_t depth) { asp = fp + 4u * depth; }
+
+// A node of word 0 `w0` holding the nodes of the `count` frame slots from
+// `first` on, of at least `min_words` words (3 for a closure), allocated
+// inline; the slots are read after the allocation, which may move them.
+inline addr_t build_from_frame(uint32_t w0, addr_t fp, uint32_t first, uint32_t count, uint32_t min_words) {
+  addr_t n = allocate(count + 1 < min_words ? min_words : count + 1);
+  word(n, 0) = w0;
+  for (uint32_t i = 0; i < count; ++i) word(n, i + 1) = slot(fp, first + i);
+  return n;
+}
+
+// The Int node of v, allocated inline: the shared node of 0 … 32.
+inline addr_t box_int(int32_t v) {
+  if (v >= 0 && v <= 32) return small_integers + 8 * uint32_t(v);
+  addr_t n = allocate(2);
+  word(n, 0) = INT + 2;
+  sword(n + 4) = v;
+  return n;
+}
 
 // Evaluates slot i of the frame in place and returns its value.
 inline addr_t eval_slot(addr_t fp, uint32_t i) {
@@ -119,6 +144,27 @@ inline addr_t make_open_closure(addr_t code, int arity) {
 }
 
 inline void close_argument(addr_t closure, int i, addr_t value) { word(closure, uint32_t(i + 1)) = value; }
+
+extern "C" void e__StdInt__srem();
+extern "C" void e__StdInt__s_D_Ai();
+
+// x rem y and x / y on Int, inline where the processor's division gives
+// the value; StdInt's strict entries decide the others (y = 0 ends the run
+// with its error, the smallest Int divided by -1 does not trap).
+inline int32_t int_rem(int32_t x, int32_t y) {
+  if (y != 0 && y != -1) return x % y;
+  B1 = x;
+  B0 = y;
+  e__StdInt__srem();
+  return B0;
+}
+inline int32_t int_quotient(int32_t x, int32_t y) {
+  if (y != 0 && y != -1) return x / y;
+  B1 = x;
+  B0 = y;
+  e__StdInt__s_D_Ai();
+  return B0;
+}
 
 // No equation of a rule matched.
 [[noreturn]] inline void match_error(addr_t rule, addr_t module) {

@@ -49,7 +49,9 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
   } cases[] = {
       {{}, {"tirel_main(67108864, 0, 1048576,", "#line 5 \"" + path + "\"", "extern \"C\" void e__Prog__snfib()",
             "uint32_t e__Prog__dnfib, e__Prog__nnfib;", "extern \"C\" void e__Prog__eanfib()",
-            "[[clang::musttail]] return sf_f_loop();"},
+            // Int results on host integers; loop's self tail call a jump
+            "static int32_t ue_f_nfib(int32_t u0, int32_t u1, int32_t u2, int32_t u3)",
+            " = ue_f_nfib(", "static int32_t ue_f_loop(", "goto top;"},
        // count's n is evaluated by the condition of every call: the recursive
        // call computes n - 1 at once instead of building a closure of `-`
        {"make_closure(e__StdInt__n_S_Ai"}},

@@ -106,3 +106,34 @@ tirel_e2e(wordfreq_default_count wordfreq ARGS ${TIREL_WORDFREQ_TEXT})
 tirel_e2e(wordfreq_basic_small_heap wordfreq ARGS -b -h 4k ${TIREL_WORDFREQ_TEXT} 3)
 tirel_e2e(wordfreq_missing_file wordfreq STATUS 1 ARGS ${TIREL_E2E_DIR}/fixtures/no-such-file.txt)
 tirel_e2e(wordfreq_usage wordfreq STATUS 1)
+
+# Programs compiled from Tirel source by tirelc, each run beside the version
+# compiled by hand and required to do exactly the same.  Programs whose
+# size is their own argument when compiled by hand have it in their source:
+# the small ones in tirel/ call the example's or benchmark's functions at
+# the size of the hand-compiled run.
+#
+# A program whose result is a String prints it without quotes under -b, as
+# the hand-compiled version prints its lines itself.
+#
+#   tirel_e2e_compare(NAME REFERENCE [arguments…] PROGRAM target [arguments…])
+function(tirel_e2e_compare name reference)
+  cmake_parse_arguments(COMPARE "" "" "PROGRAM" ${ARGN})
+  list(POP_FRONT COMPARE_PROGRAM program)
+  add_test(NAME e2e.source_${name}
+           COMMAND bash ${TIREL_E2E_DIR}/compare-runs.sh $<TARGET_FILE:${reference}> ${COMPARE_UNPARSED_ARGUMENTS}
+                   -- $<TARGET_PROPERTY:${program},TIREL_PROGRAM> ${COMPARE_PROGRAM})
+  set_tests_properties(e2e.source_${name} PROPERTIES LABELS e2e)
+endfunction()
+
+set(TIREL_E2E_SOURCES ${TIREL_E2E_DIR}/tirel)
+tirel_add_program(tl_nfib_small ${TIREL_E2E_SOURCES}/NfibSmall.tl INCLUDE ${PROJECT_SOURCE_DIR}/examples)
+tirel_add_program(tl_binarytrees_small ${TIREL_E2E_SOURCES}/BinaryTreesSmall.tl INCLUDE ${PROJECT_SOURCE_DIR}/examples)
+tirel_add_program(tl_sieve_small ${TIREL_E2E_SOURCES}/SieveSmall.tl INCLUDE ${PROJECT_SOURCE_DIR}/bench/tirel)
+tirel_add_program(tl_queens_small ${TIREL_E2E_SOURCES}/QueensSmall.tl INCLUDE ${PROJECT_SOURCE_DIR}/bench/tirel)
+
+tirel_e2e_compare(nfib nfib 20 PROGRAM tl_nfib_small)
+tirel_e2e_compare(sieve sieve PROGRAM tl_sieve)
+tirel_e2e_compare(binarytrees binarytrees -nr 6 PROGRAM tl_binarytrees_small -b)
+tirel_e2e_compare(bench_sieve bench_tirel_sieve 100 PROGRAM tl_sieve_small)
+tirel_e2e_compare(bench_queens bench_tirel_queens 8 PROGRAM tl_queens_small)

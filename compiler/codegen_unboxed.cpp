@@ -1,0 +1,279 @@
+// Unboxed entries: a top-level function whose result is an Int or a Bool
+// gets, beside its frame entry, an entry on host values,
+//
+//   static int32_t ue_f(int32_t u0, int32_t u1, int32_t u2, int32_t u3);
+//
+// that takes its strict Int arguments (at most four) as host integers,
+// finds its other arguments on the A stack as a frame of their own, and
+// returns its value instead of boxing it.  Calls of the module whose value
+// is consumed as an integer or a condition (`nfib (n - 1) + 1`, a guard)
+// call it directly, so neither the arguments nor the result become nodes;
+// its frame entry only unboxes and boxes around it for the machine's
+// entries.  Every unboxed entry of one result kind has the same host
+// signature, so that a call in tail position among them (a loop of the
+// function itself above all) continues with [[clang::musttail]].
+//
+// GC safety is unchanged: host variables hold only integers, and every
+// node stays in a frame slot.
+#include <algorithm>
+
+#include "compiler/codegen_internal.h"
+
+namespace tirelc::codegen {
+
+namespace {
+
+constexpr int max_unboxed_args = 4;
+
+bool is_con(const Ty &t0, const char *name) {
+  Ty t = prune(t0);
+  return !t->is_var && t->con == name;
+}
+
+const char *host_type(Unboxed kind) { return kind == Unboxed::Int ? "int32_t" : "bool"; }
+const char *boxing(Unboxed kind) { return kind == Unboxed::Int ? "box_int" : "make_bool"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- planning
+
+void Program::plan_unboxed(Fn &f) {
+  if (f.body != BodyKind::Equations || !f.decl || !f.captured.empty() || !f.context.empty() || f.arity == 0 ||
+      !f.type)
+    return;
+  std::vector<bool> ints;
+  Ty t = f.type;
+  for (int a = 0; a < f.arity; ++a) {
+    Ty p = prune(t);
+    if (p->is_var || p->con != fun_con) return;
+    ints.push_back(f.strict[size_t(a)] && is_con(p->args[0], "Int"));
+    t = p->args[1];
+  }
+  Unboxed result = is_con(t, "Int") ? Unboxed::Int : is_con(t, "Bool") ? Unboxed::Bool : Unboxed::None;
+  if (result == Unboxed::None || std::count(ints.begin(), ints.end(), true) > max_unboxed_args) return;
+  f.unboxed = result;
+  f.unboxed_args = ints;
+}
+
+// The unboxed entry, and the frame entry over it: the strict Int
+// arguments taken out of the frame, the node arguments moved down to form
+// the unboxed entry's frame, the result boxed.
+void Program::emit_unboxed_function(std::ostream &out, int i) {
+  BodyEmitter body(*this, i);
+  std::string code = body.emit_unboxed();
+  const Fn &f = fns_[size_t(i)];
+  int nodes = int(std::count(f.unboxed_args.begin(), f.unboxed_args.end(), false));
+  out << "// " << f.module << "." << f.rule << "\n";
+  out << "static " << host_type(f.unboxed) << " ue_" << f.cname
+      << "(int32_t u0, int32_t u1, int32_t u2, int32_t u3) {\n"
+      << "  (void)u0, (void)u1, (void)u2, (void)u3;\n"
+      << "  check_host_stack();\n"
+      << "  addr_t fp = asp - " << 4 * nodes << "u;\n"
+      << "  (void)fp;\n"
+      << "top:;\n"
+      << code << "}\n";
+  out << "static void sf_" << f.cname << "() {\n"
+      << "  root_below = false;\n"
+      << "  addr_t fp = asp - " << 4 * f.arity << "u;\n";
+  std::vector<std::string> ints;
+  for (int a = 0; a < f.arity; ++a)
+    if (f.unboxed_args[size_t(a)]) {
+      // the exported strict entry leaves the arguments its `!` marks do not
+      // cover unevaluated
+      std::string v = "a" + std::to_string(a);
+      out << "  int32_t " << v << " = int_value(eval_slot(fp, " << a << "));\n";
+      ints.push_back(v);
+    }
+  int next = 0;
+  for (int a = 0; a < f.arity; ++a)
+    if (!f.unboxed_args[size_t(a)]) {
+      if (next != a) out << "  slot(fp, " << next << ") = slot(fp, " << a << ");\n";
+      ++next;
+    }
+  while (ints.size() < size_t(max_unboxed_args)) ints.push_back("0");
+  out << "  asp = fp + " << 4 * nodes << "u;\n"
+      << "  " << host_type(f.unboxed) << " r = ue_" << f.cname << "(" << ints[0] << ", " << ints[1] << ", " << ints[2]
+      << ", " << ints[3] << ");\n"
+      << "  A0 = " << boxing(f.unboxed) << "(r);\n}\n";
+}
+
+// ---------------------------------------------------------------- the body
+
+std::string BodyEmitter::emit_unboxed() {
+  const Fn &f = self_;
+  result_ = f.unboxed;
+  scope_.functions = f.local_fns;
+  std::vector<int> slots;
+  int nodes = 0, ints = 0;
+  for (int a = 0; a < f.arity; ++a) {
+    if (f.unboxed_args[size_t(a)]) {
+      slots.push_back(-1);
+      int_args_.push_back("u" + std::to_string(ints++));
+    } else {
+      slots.push_back(nodes++);
+      int_args_.push_back("");
+    }
+  }
+  depth_ = nodes;
+  std::vector<const Equation *> eqs;
+  for (const Equation &eq : f.decl->equations) eqs.push_back(&eq);
+  equations(eqs, slots);
+  return out_.str();
+}
+
+// Matches a host integer against a pattern of type Int.
+void BodyEmitter::match_int(const Pattern &p, const std::string &var, const std::string &fail) {
+  switch (p.kind) {
+    case PatKind::Var:
+      scope_.ints[p.name] = var;
+      scope_.slots.erase(p.name);
+      scope_.functions.erase(p.name);
+      return;
+    case PatKind::Wildcard:
+      return;
+    case PatKind::As:
+      scope_.ints[p.name] = var;
+      scope_.slots.erase(p.name);
+      scope_.functions.erase(p.name);
+      match_int(*p.args[0], var, fail);
+      return;
+    case PatKind::Lit:
+      if (p.lit.kind == LitKind::Int) {
+        line("if (" + var + " != int32_t(" + std::to_string(p.lit.int_value) + ")) goto " + fail + ";");
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  unsupported(p.loc, "this pattern of an Int argument");
+}
+
+const std::string *BodyEmitter::int_variable(const Expr &e) const {
+  if (e.kind != ExprKind::Var || e.ref != Ref::Local) return nullptr;
+  auto it = scope_.ints.find(e.name);
+  return it == scope_.ints.end() ? nullptr : &it->second;
+}
+
+// Pushes a local variable's node: an unboxed integer is boxed.
+void BodyEmitter::push_local(const std::string &name, const Loc &loc) {
+  auto it = scope_.ints.find(name);
+  if (it != scope_.ints.end()) {
+    line("push_a(box_int(" + it->second + "));");
+    ++depth_;
+    return;
+  }
+  push_slot(local_slot(name, loc));
+}
+
+void BodyEmitter::bind_slot(const std::string &name, int slot) {
+  scope_.slots[name] = slot;
+  scope_.ints.erase(name);
+  scope_.functions.erase(name);
+}
+
+// An Int operand that costs nothing to read: a host integer, a literal, a
+// strict argument of a frame entry, or such arithmetic on them.
+bool BodyEmitter::evaluated_int(const Expr &e) {
+  if (int_variable(e) || (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int)) return true;
+  if (is_local_value(e)) {
+    int s = scope_.slots.at(e.name);
+    return result_ == Unboxed::None && s < self_.arity && self_.strict[size_t(s)];
+  }
+  return eager_int_operation(e);
+}
+
+bool BodyEmitter::eager_int_operation(const Expr &e) {
+  if (e.kind != ExprKind::BinOp && e.kind != ExprKind::Negate) return false;
+  Call c = call_of(e);
+  Head h = head_of(*c.head);
+  bool total = h.primitive == "++i" || h.primitive == "-+i" || h.primitive == "*+i" || h.primitive == "~+i";
+  if (!total || int(c.args.size()) != h.arity) return false;
+  for (const Expr *a : c.args)
+    if (!evaluated_int(*a)) return false;
+  return true;
+}
+
+const Fn *BodyEmitter::unboxed_callee(const Head &h, size_t args) const {
+  if (h.kind != HeadKind::Fn) return nullptr;
+  const Fn &f = program_.fn(h.index);
+  return f.unboxed != Unboxed::None && size_t(f.arity) == args ? &f : nullptr;
+}
+
+// A call of an unboxed entry: the integer arguments into host temporaries
+// and the others pushed, left to right.  Returns the temporary holding the
+// result; in tail position the call replaces the frame instead.
+std::string BodyEmitter::unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail) {
+  Fn f = program_.fn(h.index);
+  int d0 = depth_;
+  std::vector<std::string> ints;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (f.unboxed_args[i]) {
+      std::string v = int_value(*args[i]);
+      std::string t = temp("int32_t");
+      line(t + " = " + v + ";");
+      ints.push_back(t);
+    } else if (f.strict[i]) {
+      push_strict(*args[i]);
+    } else {
+      lazy(*args[i]);
+    }
+  }
+  while (ints.size() < size_t(max_unboxed_args)) ints.push_back("0");
+  std::string call = "ue_" + f.cname + "(" + ints[0] + ", " + ints[1] + ", " + ints[2] + ", " + ints[3] + ")";
+  if (tail) {
+    int n = depth_ - d0;
+    if (d0 != 0)
+      for (int j = 0; j < n; ++j) line(slot(j) + " = " + slot(d0 + j) + ";");
+    line("asp = fp + " + std::to_string(4 * n) + "u;");
+    if (h.index == fn_) {
+      // the function itself: a loop
+      for (int i = 0; i < max_unboxed_args; ++i) line("u" + std::to_string(i) + " = " + ints[size_t(i)] + ";");
+      line("goto top;");
+    } else {
+      line("[[clang::musttail]] return " + call + ";");
+    }
+    depth_ = d0;
+    return "";
+  }
+  std::string t = temp(host_type(f.unboxed));
+  line(t + " = " + call + ";");
+  depth_ = d0;
+  return t;
+}
+
+// The value of an unboxed entry: a call of an unboxed entry of the same
+// kind continues in it; `a && b` and `a || b` return at once when a
+// decides, else continue with b in tail position; anything else is
+// computed and returned.
+void BodyEmitter::unboxed_return(const Expr &e) {
+  bool named_head = e.kind == ExprKind::App || e.kind == ExprKind::BinOp ||
+                    (e.kind == ExprKind::Var && e.ref == Ref::Global);
+  if (named_head) {
+    Call c = call_of(e);
+    bool known = c.head->kind == ExprKind::BinOp || (c.head->kind == ExprKind::Var && c.head->ref == Ref::Global);
+    if (known) {
+      Head h = head_of(*c.head);
+      if (result_ == Unboxed::Bool && (h.primitive == "&&" || h.primitive == "||") && c.args.size() == 2) {
+        bool is_and = h.primitive == "&&";
+        std::string a = bool_value(*c.args[0]);
+        line(std::string("if (") + (is_and ? "!(" + a + ")" : a) + ") {");
+        if (depth_ != 0) line("  asp = fp;");
+        line(std::string("  return ") + (is_and ? "false" : "true") + ";");
+        line("}");
+        strict(*c.args[1], true);
+        return;
+      }
+      const Fn *f = unboxed_callee(h, c.args.size());
+      if (f && f->unboxed == result_) {
+        unboxed_call(h, c.args, true);
+        return;
+      }
+    }
+  }
+  std::string v = result_ == Unboxed::Int ? int_value(e) : bool_value(e);
+  if (depth_ != 0) line("asp = fp;");  // else the frame is empty already
+  line("return " + v + ";");
+}
+
+}  // namespace tirelc::codegen
