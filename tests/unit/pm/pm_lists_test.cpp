@@ -4,7 +4,7 @@
 // notifications the owner gets.
 #include <string>
 
-#include "pm_fixture.h"
+#include "pm_controls_fixture.h"
 #include "pm_screenshot.h"
 
 namespace pm_test {
@@ -12,21 +12,10 @@ namespace {
 
 constexpr ULONG list_id = 0x0801, combo_id = 0x0802, bar_id = 0x0803;
 
-class PmLists : public PmTest {
+class PmLists : public PmControls {
  protected:
   void SetUp() override {
-    PmTest::SetUp();
-    // The owner paints itself pale grey, as a dialog's face.
-    answer() = [this](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-      if (hwnd != owner || msg != WM_PAINT) return std::nullopt;
-      Rect r;
-      HPS hps = WinBeginPaint(hwnd, 0, &r);
-      WinFillRect(hps, &r, CLR_PALEGRAY);
-      WinEndPaint(hps);
-      return 0;
-    };
-    owner = make(100, 200, 420, 300);
-    WinSetActiveWindow(HWND_DESKTOP, owner);
+    PmControls::SetUp();
     HPS hps = WinGetPS(owner);
     FONTMETRICS m{};
     GpiQueryFontMetrics(hps, sizeof m, &m);
@@ -35,10 +24,7 @@ class PmLists : public PmTest {
   }
 
   HWND control(const char *window_class, ULONG style, int32_t x, int32_t y, int32_t cx, int32_t cy, ULONG id) {
-    HWND h = WinCreateWindow(owner, window_class, "", WS_VISIBLE | style, x, y, cx, cy, owner, HWND_TOP, id,
-                             nullptr, nullptr);
-    EXPECT_NE(h, 0u) << window_class;
-    return h;
+    return PmControls::control(window_class, "", style, id, x, y, cx, cy);
   }
 
   int32_t send(HWND h, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0) { return int32_t(WinSendMsg(h, msg, mp1, mp2)); }
@@ -82,7 +68,6 @@ class PmLists : public PmTest {
   // The middle of item row `row` (0: the top one shown) of a list box.
   std::string at_row(HWND list, int32_t row) { return at(list, 20, 1 + row * line + line / 2); }
 
-  HWND owner = 0;
   int32_t line = 0;
 };
 
