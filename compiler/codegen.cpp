@@ -87,7 +87,10 @@ Program::Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &
 
 void Program::load_library() {
   for (LoadedModule *m : modules_.in_dependency_order()) {
-    if (!m->ast.interface) continue;
+    if (!m->ast.interface) {
+      if (compiled_in_library(m->name)) load_compiled_library_module(*m);
+      continue;
+    }
     for (const DeclPtr &d : m->ast.decls) {
       if (d->kind == DeclKind::Signature && !d->export_name.empty()) {
         LibraryFn f;
@@ -245,6 +248,53 @@ int Program::instance_member(const std::string &module, const std::string &expor
   return index;
 }
 
+// A source module found in the library's own directory (Basics) is
+// compiled into the library: a program calls its exports there.
+bool Program::compiled_in_library(const std::string &module) const {
+  const LoadedModule *m = modules_.find(module);
+  return m && m->in_library && !m->ast.interface;
+}
+
+// The exports of a source module compiled into the library, as the
+// library module's own build names them (top_level, instance_member):
+// the dictionary first for a function with a context, the `!` marks of
+// its signature.
+void Program::load_compiled_library_module(const LoadedModule &m) {
+  for (const DeclPtr &d : m.ast.decls) {
+    if (d->kind == DeclKind::Function && !d->names[0].empty() && d->names[0][0] != '_') {
+      LibraryFn f;
+      f.module = m.name;
+      f.context = context_of(*d);
+      f.export_name = with_classes(d->names[0], f.context);
+      f.arity = int(d->equations[0].args.size());
+      f.strict.assign(size_t(f.arity), false);
+      declared_marks(signature_of(m.name, d->names[0]), 0, f.strict);
+      library_[m.name + "." + d->names[0]] = f;
+    } else if (d->kind == DeclKind::Instance && !d->members.empty()) {
+      const Decl &member = *d->members[0];
+      LibraryFn f;
+      f.module = m.name;
+      f.context = context_of(member);
+      f.export_name = instance_export_name(*d);
+      f.arity = int(member.equations[0].args.size());
+      f.strict.assign(size_t(f.arity), false);
+      library_[m.name + ".+" + f.export_name] = f;
+    }
+  }
+}
+
+// A library module exports everything it declares, used or not.
+void Program::add_library_module_exports() {
+  for (const DeclPtr &d : main_.ast.decls) {
+    if (d->kind == DeclKind::Function && !d->names[0].empty() && d->names[0][0] != '_')
+      top_level(main_.name, d->names[0], d->loc);
+    else if (d->kind == DeclKind::Instance && !d->members.empty())
+      instance_member(main_.name, instance_export_name(*d), d->loc);
+    else if (d->kind == DeclKind::Data)
+      for (const Constructor &c : d->constructors) constructor(main_.name, c.name, c.loc);
+  }
+}
+
 int Program::constructor(const std::string &module, const std::string &name, Loc at) {
   auto it = con_index_.find(module + "." + name);
   if (it != con_index_.end()) return it->second;
@@ -261,7 +311,9 @@ int Program::constructor(const std::string &module, const std::string &name, Loc
   if (!c) throw Unsupported{at, "the constructor " + name};
   ConInfo info;
   info.name = name;
-  info.descriptor = new_name("c_" + identifier(name));
+  info.external = compiled_in_library(module);
+  info.exported = options_.library_module && module == main_.name;
+  info.descriptor = info.external || info.exported ? export_symbol(module, "d", name) : new_name("c_" + identifier(name));
   info.arity = int(c->fields.size());
   bool any_strict = false;
   for (const Field &f : c->fields) {
@@ -345,6 +397,10 @@ namespace {
 
 // The value of the World that the start rule hands to a `main` of a world.
 constexpr int world_token = 0;
+
+// A constructor whose descriptor is the program's own (not one of the
+// run-time's, not an export).
+bool defined_here(const ConInfo &c) { return c.descriptor.rfind("c_", 0) == 0; }
 
 // A C++ string literal.
 std::string quoted(const std::string &text) {
@@ -481,20 +537,24 @@ bool Program::generate(std::ostream &out) {
   std::ostringstream bodies;
   int main_fn = -1;
   try {
-    std::string main_name;
-    for (const char *n : {"main", "Start"})
-      if (main_.declared.values.count(n)) {
-        main_name = n;
-        break;
+    if (options_.library_module) {
+      add_library_module_exports();
+    } else {
+      std::string main_name;
+      for (const char *n : {"main", "Start"})
+        if (main_.declared.values.count(n)) {
+          main_name = n;
+          break;
+        }
+      if (main_name.empty()) {
+        diags_.error(main_.ast.loc, "the program has no `main`");
+        return false;
       }
-    if (main_name.empty()) {
-      diags_.error(main_.ast.loc, "the program has no `main`");
-      return false;
-    }
-    main_fn = top_level(main_.name, main_name, main_.ast.loc);
-    if (!main_takes_world(fns_[size_t(main_fn)])) {
-      diags_.error(fns_[size_t(main_fn)].decl->loc, "`" + main_name + "` takes no argument, or one of type `*World`");
-      return false;
+      main_fn = top_level(main_.name, main_name, main_.ast.loc);
+      if (!main_takes_world(fns_[size_t(main_fn)])) {
+        diags_.error(fns_[size_t(main_fn)].decl->loc, "`" + main_name + "` takes no argument, or one of type `*World`");
+        return false;
+      }
     }
     // Bodies name further functions as they are emitted; a local function
     // is emitted only once something names it.
@@ -528,6 +588,10 @@ bool Program::generate(std::ostream &out) {
     library_symbols.insert(export_symbol(lib.module, "n", lib.export_name));
     library_symbols.insert(export_symbol(lib.module, "d", lib.export_name));
   }
+  for (const ConInfo &c : cons_) {
+    if (c.external) library_symbols.insert(c.descriptor);
+    if (c.exported) out << "uint32_t " << c.descriptor << ";\n";
+  }
   for (const std::string &s : library_symbols) out << "extern uint32_t " << s << ";\n";
   out << "}\n\n";
   for (const Fn &f : fns_) {
@@ -540,7 +604,7 @@ bool Program::generate(std::ostream &out) {
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";
   }
   for (const ConInfo &c : cons_)
-    if (c.descriptor.rfind("c_", 0) == 0) out << "static uint32_t " << c.descriptor << ";\n";
+    if (defined_here(c)) out << "static uint32_t " << c.descriptor << ";\n";
   for (const auto &[text, v] : strings_) out << "static addr_t " << v << ";\n";
   for (const auto &[text, v] : records_) out << "static addr_t " << v << ";\n";
   for (const auto &[fields, v] : dictionary_records_) out << "static addr_t " << v << ";\n";
@@ -553,7 +617,7 @@ bool Program::generate(std::ostream &out) {
   for (const auto &[fields, v] : dictionary_records_)
     out << "    " << v << " = define_record(\"_R" << fields << "\", \"" << std::string(size_t(fields), 'a') << "\");\n";
   for (const ConInfo &c : cons_)
-    if (c.descriptor.rfind("c_", 0) == 0)
+    if (defined_here(c) || c.exported)
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
@@ -564,7 +628,9 @@ bool Program::generate(std::ostream &out) {
     if (f.caf) out << "    caf_" << f.cname << ".block = define_caf_block(1);\n";
   }
   for (const auto &[text, v] : strings_) out << "    " << v << " = define_static_string(std::string_view(" << quoted(text) << ", " << text.size() << "));\n";
-  out << "  }\n} layout;\n\n";
+  out << "  }\n} layout;\n";
+  if (options_.library_module) return true;
+  out << "\n";
   const Fn &m = fns_[size_t(main_fn)];
   if (m.arity == 0) {
     out << "static void start() {\n  A0 = caf_node(caf_" << m.cname << ", " << node_symbol(m) << ");\n  _driver();\n}\n\n";

@@ -573,6 +573,7 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     h.strict = lib->strict;
     if (module == "StdBool" && (name == "not" || name == "&&" || name == "||")) h.primitive = name;
     if (module == "StdInt" && name == "rem") h.primitive = name;
+    basics_comparison(h, module, name);
     return h;
   }
   // a function of a source module
@@ -581,14 +582,17 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
   with_dictionaries(h, program_.fn(h.index).context, evidence, e.loc);
   h.arity = program_.fn(h.index).arity;
   h.strict = program_.fn(h.index).strict;
-  // comparisons of Int and Char over the library's two, inline
-  if (module == "Basics" && h.dictionaries && (name == "/=" || name == ">" || name == "<=" || name == ">=")) {
-    const Evidence &x = program_.evidence((*h.dictionaries)[0]);
-    bool basic = x.kind == Evidence::Kind::Instance &&
-                 (x.export_name == "<+i" || x.export_name == "==+i" || x.export_name == "<+c" || x.export_name == "==+c");
-    if (basic) h.primitive = name + x.export_name.substr(x.export_name.size() - 1);
-  }
+  basics_comparison(h, module, name);
   return h;
+}
+
+// Basics' comparisons of Int and Char over the library's two, inline.
+void BodyEmitter::basics_comparison(Head &h, const std::string &module, const std::string &name) {
+  if (module != "Basics" || !h.dictionaries || !(name == "/=" || name == ">" || name == "<=" || name == ">=")) return;
+  const Evidence &x = program_.evidence((*h.dictionaries)[0]);
+  bool basic = x.kind == Evidence::Kind::Instance &&
+               (x.export_name == "<+i" || x.export_name == "==+i" || x.export_name == "<+c" || x.export_name == "==+c");
+  if (basic) h.primitive = name + x.export_name.substr(x.export_name.size() - 1);
 }
 
 // The dictionaries a call of a function with these classes passes: the

@@ -31,13 +31,17 @@ struct ConInfo {
   int arity = 0;
   std::vector<bool> strict;  // per field
   int builder = -1;          // with strict fields: the function that evaluates them and builds it
+  // Its descriptor is an export symbol (e__<module>__d<name>): one the
+  // library defines, or one this library module defines and exports.
+  bool external = false;
+  bool exported = false;
 };
 
 // The number of leading dictionary arguments of a function with these classes.
 inline int dictionary_arguments(const std::vector<std::string> &context) { return context.empty() ? 0 : 1; }
 
-// A function of a module written in C++, called through its node entry
-// and descriptor.
+// A function of the library (a module written in C++, or a source module
+// compiled into the library), called through its node entry and descriptor.
 struct LibraryFn {
   std::string module, export_name;
   int arity = 0;
@@ -172,6 +176,7 @@ class BodyEmitter {
     std::vector<bool> strict;
   };
   Head head_of(const Expr &head);
+  void basics_comparison(Head &h, const std::string &module, const std::string &name);
   void with_dictionaries(Head &h, const std::vector<std::string> &context, const std::vector<int> *evidence,
                          const Loc &at);
   bool is_local_value(const Expr &e) const;
@@ -310,6 +315,9 @@ class Program {
 
  private:
   void load_library();
+  void load_compiled_library_module(const LoadedModule &m);
+  bool compiled_in_library(const std::string &module) const;
+  void add_library_module_exports();
   void emit_function(std::ostream &out, int i);
   void emit_entries(std::ostream &out, int i);
   void emit_strict_export(std::ostream &out, const Fn &f);

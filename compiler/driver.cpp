@@ -22,8 +22,10 @@ namespace tirelc {
 namespace {
 
 const char usage[] =
-    "usage: tirelc [options] file.tl -o program | --emit-cpp file.tl | --check file.tl\n"
+    "usage: tirelc [options] file.tl -o program | -c Lib.tl | --emit-cpp file.tl | --check file.tl\n"
     "  -o program               compile and link the program\n"
+    "  -c                       compile a library module: its C++ (every export, no main)\n"
+    "                           into the build directory as <Module>.cpp\n"
     "  --emit-cpp               print the generated C++\n"
     "  -O0 … -O3                how far clang++ optimises the program (default -O1)\n"
     "  --heap size, --stack size  the defaults the program runs with (64m, 1m)\n"
@@ -44,6 +46,7 @@ struct Options {
   bool dump_instances = false;
   bool implicit_imports = true;
   bool emit_cpp = false;
+  bool library_module = false;  // -c
   std::string output;
   std::string build_dir = "tirel-build";
   std::string optimisation = "-O1";
@@ -77,6 +80,7 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     else if (a == "--dump-instances") o.dump_instances = true;
     else if (a == "--no-implicit-imports") o.implicit_imports = false;
     else if (a == "--emit-cpp") o.emit_cpp = true;
+    else if (a == "-c") o.library_module = o.codegen.library_module = true;
     else if (a == "--no-line-directives") o.codegen.line_directives = false;
     else if (a == "-O0" || a == "-O1" || a == "-O2" || a == "-O3") o.optimisation = a;
     else if (a == "-o" || a == "--heap" || a == "--stack" || a == "--build-dir") {
@@ -124,16 +128,22 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     err << "tirelc: no source file\n" << usage;
     return false;
   }
-  if (!o.check && !o.dump_ast && !o.dump_types && !o.dump_instances && !o.emit_cpp && o.output.empty()) {
-    err << "tirelc: nothing to do: give -o program, --emit-cpp or --check\n";
+  if (!o.check && !o.dump_ast && !o.dump_types && !o.dump_instances && !o.emit_cpp && !o.library_module &&
+      o.output.empty()) {
+    err << "tirelc: nothing to do: give -o program, -c, --emit-cpp or --check\n";
+    return false;
+  }
+  if (o.library_module && !o.output.empty()) {
+    err << "tirelc: -c writes the module's C++ into the build directory; -o names a program\n";
     return false;
   }
   return true;
 }
 
-// Writes the generated C++ into the build directory, with a dependency
-// file that names every source the program was compiled from, and compiles it.
-int write_and_compile(const std::string &cpp, const Options &o, const std::string &module,
+// Writes the generated C++ into the build directory as <module>.cpp, with a
+// dependency file that names every source it was compiled from as what
+// `target` depends on.  Returns the C++ file's path, empty after an error.
+std::string write_cpp(const std::string &cpp, const Options &o, const std::string &module, const std::string &target,
                       const std::vector<std::string> &sources, std::ostream &err) {
   mkdir(o.build_dir.c_str(), 0777);
   std::string stem = o.build_dir + "/" + (module.empty() ? "Main" : module);
@@ -145,7 +155,7 @@ int write_and_compile(const std::string &cpp, const Options &o, const std::strin
       for (char c : p) out += (c == ' ' || c == '#' || c == '$') ? std::string("\\") + c : std::string(1, c);
       return out;
     };
-    deps << escaped(o.output) << ":";
+    deps << escaped(target) << ":";
     for (const std::string &s : sources) deps << " \\\n  " << escaped(s);
     deps << "\n";
   }
@@ -154,10 +164,10 @@ int write_and_compile(const std::string &cpp, const Options &o, const std::strin
     file << cpp;
     if (!file) {
       err << "tirelc: cannot write " << path << "\n";
-      return 1;
+      return "";
     }
   }
-  return compile_program(path, o.output, o.optimisation, find_toolchain(), err);
+  return path;
 }
 
 }  // namespace
@@ -192,15 +202,20 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         if (r.loc.file == main->file)
           out << r.loc.line << ":" << r.loc.col << " " << r.class_name << " " << r.export_name << "\n";
   }
-  if (diags.error_count() == 0 && !o.check && (o.emit_cpp || !o.output.empty())) {
+  if (diags.error_count() == 0 && !o.check && (o.emit_cpp || o.library_module || !o.output.empty())) {
     std::ostringstream cpp;
     if (generate_program(modules, *main, types_of_main, o.codegen, cpp, diags)) {
       if (o.emit_cpp) out << cpp.str();
-      if (!o.output.empty()) {
+      if ((o.library_module && !o.emit_cpp) || !o.output.empty()) {
         err << diags.format_all();
         std::vector<std::string> sources;
         for (const LoadedModule *m : modules.in_dependency_order()) sources.push_back(m->path);
-        return write_and_compile(cpp.str(), o, main->name, sources, err);
+        // a library module's C++ is the build's to compile; a program's is compiled and linked here
+        std::string module = main->name.empty() ? "Main" : main->name;
+        std::string target = o.library_module ? o.build_dir + "/" + module + ".cpp" : o.output;
+        std::string path = write_cpp(cpp.str(), o, main->name, target, sources, err);
+        if (path.empty()) return 1;
+        return o.library_module ? 0 : compile_program(path, o.output, o.optimisation, find_toolchain(), err);
       }
     }
   }

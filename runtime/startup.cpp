@@ -355,6 +355,7 @@ void abc_main(void (*start_rule)(void)) {
   fill_static_nodes();
   word(caf_list_head) = 0;
   caf_listp = caf_list_head + 4;
+  ++tirel_run_serial;
   collector_start_run();
   for (auto hook : run_start_hooks()) hook();
   last_time = read_clock();

@@ -28,6 +28,7 @@ int32_t global_argc;
 char **global_argv;
 
 uint32_t caf_listp;
+uint32_t tirel_run_serial;
 
 uint32_t tirel_a_stack_limit;
 uint32_t tirel_bc_stack_floor;

@@ -61,6 +61,10 @@ extern char **global_argv;
 /* The last CAF root block appended (machine address). */
 extern uint32_t caf_listp;
 
+/* Counts the runs of this process (1 during the first): a CAF block that
+ * was registered in an earlier run is registered again. */
+extern uint32_t tirel_run_serial;
+
 /* Flag bits of tirel_main. */
 enum {
   TIREL_FLAG_BASIC_ONLY = 1,

@@ -114,18 +114,20 @@ inline addr_t make_string_box(addr_t string) {
 inline addr_t string_of(addr_t value) { return string_object(value); }
 
 // A constant applicative form: one slot of a CAF block, which holds a
-// closure of its function from its first use on and then its value.
+// closure of its function from its first use in a run on and then its
+// value.  A library module's CAF outlives a run: the next run starts it
+// afresh (its heap is gone).
 struct Caf {
   addr_t block = 0;
-  bool registered = false;
+  uint32_t run = 0;  // the run that registered the block (tirel_run_serial)
 };
 
 inline addr_t caf_node(Caf &caf, addr_t code) {
-  if (!caf.registered) {
+  if (caf.run != tirel_run_serial) {
     addr_t closure = make_closure(code, {});
     word(caf.block, 1) = closure;
     register_caf_block(caf.block);
-    caf.registered = true;
+    caf.run = tirel_run_serial;
   }
   return word(caf.block, 1);
 }

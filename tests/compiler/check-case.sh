@@ -2,11 +2,12 @@
 # Runs `tirelc --check` on one program and compares the exit status and the
 # first line of standard error with the expected ones:
 #
-#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE]
+#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE | --no-errors]
 #
 # The program runs in DIR with FILE as given, so that the file name in the
 # message is the one written here.  No FIRST-LINE: standard error and
-# standard output must be empty.
+# standard output must be empty; --no-errors: standard error may hold
+# warnings, but no error.
 set -uo pipefail
 tirelc="$1" dir="$2" file="$3" status="$4"
 expected="${5-}"
@@ -22,6 +23,13 @@ fi
 if [ -s "$work/out" ]; then
   echo "unexpected standard output:"; cat "$work/out"
   failed=1
+fi
+if [ "$expected" = "--no-errors" ]; then
+  if grep -q ': error: ' "$work/err"; then
+    echo "errors:"; cat "$work/err"
+    failed=1
+  fi
+  exit "$failed"
 fi
 first="$(head -n 1 "$work/err")"
 if [ "$first" != "$expected" ]; then

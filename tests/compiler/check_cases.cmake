@@ -37,3 +37,17 @@ tirelc_check(bad_field.tl 1 "bad_field.tl:7:21: error: record `Size` has no fiel
 tirelc_check(bad_unique.tl 1 "bad_unique.tl:5:35: error: unique value `a` is used a second time")
 tirelc_check(bad_file_unique.tl 1 "bad_file_unique.tl:11:24: error: unique value `f1` is used a second time")
 tirelc_check(BadName.tl 1 "BadName.tl:1:1: error: module `Other` must be in a file named Other.tl")
+
+# Every example and benchmark program written in Tirel checks without an
+# error (a benchmark may leave a case it never meets uncovered: a warning).
+file(GLOB tirelc_source_programs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.tl
+     ${PROJECT_SOURCE_DIR}/bench/*.tl ${PROJECT_SOURCE_DIR}/bench/*/*.tl)
+foreach(program ${tirelc_source_programs})
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${program})
+  string(REPLACE "/" "." test_name ${relative})
+  get_filename_component(dir ${program} DIRECTORY)
+  get_filename_component(file ${program} NAME)
+  add_test(NAME compiler.check_source.${test_name}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-case.sh $<TARGET_FILE:tirelc> ${dir} ${file} 0 --no-errors)
+  set_tests_properties(compiler.check_source.${test_name} PROPERTIES LABELS compiler)
+endforeach()

@@ -111,17 +111,6 @@ TEST(Codegen, ExportsFunctionsWithContexts) {
     const char *source;
     std::vector<std::string> expected;  // texts the C++ holds
   } cases[] = {
-      {"AllBasics.tl",
-       all_of_basics,
-       {"void e__Basics__s_D_E_A_L_P_E_E_G()", "void e__Basics__s_G_A_L_P_L_G()", "void e__Basics__s_L_E_A_L_P_L_G()",
-        "void e__Basics__s_G_E_A_L_P_L_G()", "void e__Basics__sotherwise()", "void e__Basics__sfst()",
-        "void e__Basics__ssnd()", "void e__Basics__sid()", "void e__Basics__sconst()", "void e__Basics__sflip()",
-        "void e__Basics__s_P()", "void e__Basics__s_ND()", "void e__Basics__sseq()",
-        "void e__Basics__smax_A_L_P_L_G()", "void e__Basics__smin_A_L_P_L_G()", "void e__Basics__sfoldl()",
-        "void e__Basics__sfoldr()", "void e__Basics__szipWith()", "void e__Basics__sconcatMap()",
-        "void e__Basics__selem_A_L_P_E_E_G()", "void e__Basics__slookup_A_L_P_E_E_G()",
-        // the strict entry evaluates the list that foldl's patterns take apart
-        "push_a(addr_t(v[2]));\n  eval_strict_arguments(3, {2});\n  sf_f_foldl();"}},
       {"Ctx.tl",
        with_contexts,
        {// (<) before (==): a record of two members, taken evaluated
@@ -136,6 +125,66 @@ TEST(Codegen, ExportsFunctionsWithContexts) {
     Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string &text : c.expected) EXPECT_NE(r.out.find(text), std::string::npos) << c.file << ": " << text;
+  }
+}
+
+// Basics compiled as a library module (-c) exports every function and
+// constructor and has no start rule; a program that uses all of Basics
+// calls those exports and compiles none of them again.
+TEST(Codegen, BasicsIsALibraryModuleThatProgramsCall) {
+  testing::SourceTree tree;
+  std::string basics = std::string(TIRELC_LIBRARY_DIR) + "/Basics.tl";
+  Outcome library = run_tirelc({"-c", "--emit-cpp", "--no-implicit-imports", "--no-line-directives", basics});
+  ASSERT_EQ(library.status, 0) << library.err;
+  Outcome program = run_tirelc({"--emit-cpp", "--no-line-directives", tree.write("AllBasics.tl", all_of_basics)});
+  ASSERT_EQ(program.status, 0) << program.err;
+  const char *const exports[] = {"_D_E_A_L_P_E_E_G", "_G_A_L_P_L_G", "_L_E_A_L_P_L_G", "_G_E_A_L_P_L_G",
+                                 "otherwise", "fst", "snd", "id", "const", "flip", "_P", "_ND", "seq",
+                                 "max_A_L_P_L_G", "min_A_L_P_L_G", "foldl", "foldr", "zipWith", "concatMap",
+                                 "elem_A_L_P_E_E_G", "lookup_A_L_P_E_E_G"};
+  for (const char *e : exports) {
+    std::string name = e;
+    for (const std::string &entry : {"extern \"C\" void e__Basics__s" + name + "()",
+                                     "extern \"C\" void e__Basics__ea" + name + "()",
+                                     "uint32_t e__Basics__d" + name + ", e__Basics__n" + name + ";"})
+      EXPECT_NE(library.out.find(entry), std::string::npos) << entry;
+    EXPECT_NE(program.out.find("extern uint32_t e__Basics__n" + name + ";"), std::string::npos) << name;
+  }
+  for (const char *c : {"Nothing", "Just"}) {
+    std::string d = std::string("e__Basics__d") + c;
+    EXPECT_NE(library.out.find("\nuint32_t " + d + ";"), std::string::npos) << d;
+    EXPECT_NE(library.out.find(d + " = define_constructor(\"" + c + "\""), std::string::npos) << d;
+  }
+  // the strict entry evaluates the list that foldl's patterns take apart
+  EXPECT_NE(library.out.find("push_a(addr_t(v[2]));\n  eval_strict_arguments(3, {2});\n  sf_f_foldl();"),
+            std::string::npos);
+  EXPECT_EQ(library.out.find("int main("), std::string::npos);
+  EXPECT_EQ(library.out.find("static void start()"), std::string::npos);
+  // the program defines nothing of Basics: no entry, no descriptor, no name record
+  EXPECT_EQ(program.out.find("void e__Basics__"), std::string::npos);
+  EXPECT_EQ(program.out.find("\nuint32_t e__Basics__"), std::string::npos);
+  EXPECT_EQ(program.out.find("define_name_record(\"Basics\")"), std::string::npos);
+  EXPECT_NE(program.out.find("int main("), std::string::npos);
+}
+
+// The Int and Char comparisons of Basics are done inline, not called.
+TEST(Codegen, BasicsComparisonsOfIntAndCharInline) {
+  testing::SourceTree tree;
+  std::string path = tree.write("Cmp.tl",
+                                "module Cmp where\n\n"
+                                "f :: !Int -> !Int -> !Char -> Bool\n"
+                                "f x y c = x /= y && x > y && x <= y && c >= 'a'\n\n"
+                                "main = f 1 2 'b'\n");
+  Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char *op : {" != int32_t(", " > int32_t(", " <= int32_t(", " >= int32_t("})
+    EXPECT_NE(r.out.find(op), std::string::npos) << op;
+  // named once, among the library's symbols, and never called
+  for (const char *called : {"e__Basics__n_D_E_A_L_P_E_E_G", "e__Basics__n_G_A_L_P_L_G", "e__Basics__n_L_E_A_L_P_L_G",
+                             "e__Basics__n_G_E_A_L_P_L_G"}) {
+    size_t first = r.out.find(called);
+    EXPECT_NE(first, std::string::npos) << called;
+    EXPECT_EQ(r.out.find(called, first + 1), std::string::npos) << called;
   }
 }
 
@@ -155,7 +204,8 @@ TEST(Codegen, Errors) {
       {{"--heap", "lots", "--emit-cpp", good}, "tirelc: --heap lots: not a size (like 64m, 512k or 1g)"},
       {{"--stack", "9g", "--emit-cpp", good}, "tirelc: --stack 9g: not a size"},
       {{"-o"}, "tirelc: -o needs a value"},
-      {{good}, "tirelc: nothing to do: give -o program, --emit-cpp or --check"},
+      {{good}, "tirelc: nothing to do: give -o program, -c, --emit-cpp or --check"},
+      {{"-c", good, "-o", "prog"}, "tirelc: -c writes the module's C++ into the build directory; -o names a program"},
       {{"--emit-cpp", no_main}, "error: the program has no `main`"},
       {{"--emit-cpp", record}, "error: not supported by the code generator yet: records"},
       {{"--emit-cpp", main_of_int}, "Main.tl:3:1: error: `main` takes no argument, or one of type `*World`"},

@@ -137,3 +137,36 @@ tirel_e2e_compare(sieve sieve PROGRAM tl_sieve)
 tirel_e2e_compare(binarytrees binarytrees -nr 6 PROGRAM tl_binarytrees_small -b)
 tirel_e2e_compare(bench_sieve bench_tirel_sieve 100 PROGRAM tl_sieve_small)
 tirel_e2e_compare(bench_queens bench_tirel_queens 8 PROGRAM tl_queens_small)
+
+# The examples whose hand-compiled versions take the example or its size
+# from the command line: for each run, a main module of one line (written
+# into the build tree) names the example's value, compared with the
+# hand-compiled run.
+#
+#   tirel_e2e_source_case(NAME MODULE IMPORT EXPRESSION REFERENCE [arguments…]
+#                         [PROGRAM_ARGS arguments…])
+set(TIREL_E2E_CASE_DIR ${CMAKE_CURRENT_BINARY_DIR}/source-cases)
+function(tirel_e2e_source_case name module import expression reference)
+  cmake_parse_arguments(CASE "" "" "PROGRAM_ARGS" ${ARGN})
+  set(main_module Case_${name})
+  file(CONFIGURE OUTPUT ${TIREL_E2E_CASE_DIR}/${main_module}.tl
+       CONTENT "module ${main_module} where\n\nimport ${module} (${import})\n\nmain = ${expression}\n")
+  tirel_add_program(tl_case_${name} ${TIREL_E2E_CASE_DIR}/${main_module}.tl ${PROJECT_SOURCE_DIR}/examples/${module}.tl
+                    INCLUDE ${PROJECT_SOURCE_DIR}/examples)
+  tirel_e2e_compare(${name} ${reference} ${CASE_UNPARSED_ARGUMENTS} PROGRAM tl_case_${name} ${CASE_PROGRAM_ARGS})
+endfunction()
+
+# StdList's examples: each by its name, and the first as the example's main.
+tirel_e2e_compare(lists lists PROGRAM tl_lists)
+foreach(example diag2 sort merge removeDup removeMembers limit limit1 slice repeat hd)
+  tirel_e2e_source_case(lists_${example} Lists ${example}Example ${example}Example lists ${example})
+endforeach()
+
+# The table of numbers: its main, other sizes, basic-only, and a division
+# by zero at row d (rows d 1 n is the hand-compiled run's `n d`).
+tirel_e2e_compare(numbers numbers PROGRAM tl_numbers)
+tirel_e2e_source_case(numbers_22 Numbers rows "rows 0 1 22" numbers 22)
+tirel_e2e_source_case(numbers_basic Numbers rows "rows 0 1 4" numbers -b 4 PROGRAM_ARGS -b)
+tirel_e2e_source_case(numbers_division_by_zero Numbers rows "rows 3 1 6" numbers 6 3)
+tirel_e2e_source_case(numbers_division_by_zero_no_result Numbers rows "rows 3 1 6" numbers -nr 6 3
+                      PROGRAM_ARGS -nr)

@@ -5,7 +5,8 @@
 # n = 10, 1000 and 100000 prints the sum and exits with 0, a run ending in
 # "Stack overflow." exits with 1.  The run of 100000 elements leaves out
 # the GC stress and heap verification of the suite's stress runs, which
-# would take minutes there; the smaller runs keep them.
+# would take minutes there; the smaller runs keep them.  Then the
+# installed tirelc compiles a program over Basics against that copy.
 #
 #   installed_c_program.sh BUILD
 set -euo pipefail
@@ -54,5 +55,34 @@ for program in "$work/cmake-build/c_program" "$work/pkg-program"; do
   check "$program" "$(even_squares_sum 1000)" 0 1000
   check "env -u TIREL_GC_STRESS -u TIREL_GC_VERIFY $program" "$(even_squares_sum 100000)" 0
   check "$program" "Stack overflow." 1 fail
+done
+
+# A Tirel program compiled by the installed tirelc: Basics' functions and
+# its constructor Just come from the installed library, and the program
+# defines none of them itself.
+cat >"$work/UsesBasics.tl" <<'END'
+module UsesBasics where
+
+value :: Maybe Int -> Int
+value (Just x) = x
+value Nothing = 0
+
+main = (foldr (+) 0 [1 .. 10], value (lookup 2 [(1, 10), (2, 20)]), value (lookup 3 []), max 3 4 /= 4)
+END
+"$prefix/bin/tirelc" --build-dir "$work/tirel-build" "$work/UsesBasics.tl" -o "$work/uses-basics"
+check "$work/uses-basics" "(55,20,0,False)" 0
+# (the descriptors the program names are data of the library, which a
+# program that is not position-independent copies: only code counts here)
+program_symbols="$(nm "$work/uses-basics")"
+library_symbols="$(nm -D "$libdir/libtirel.so")"
+if grep -q ' [Tt] e__Basics__' <<<"$program_symbols"; then
+  echo "the program carries its own copy of Basics"
+  failed=1
+fi
+for symbol in 'T e__Basics__sfoldr' 'T e__Basics__ealookup_A_L_P_E_E_G' 'B e__Basics__dJust'; do
+  if ! grep -q " $symbol\$" <<<"$library_symbols"; then
+    echo "the installed library lacks $symbol"
+    failed=1
+  fi
 done
 exit $failed
