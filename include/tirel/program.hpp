@@ -29,6 +29,16 @@ inline uint32_t &slot(addr_t fp, uint32_t i) { return word(fp + 4u * i); }
 // Cuts the A stack back to `depth` slots of the frame at fp.
 inline void cut(addr_t fp, uint32_t depth) { asp = fp + 4u * depth; }
 
+// Pushes n (at least 1) slots with one test of the stack's end, as n
+// push_a calls would: returns the address of the first, which the caller
+// fills before anything may allocate.
+inline addr_t reserve_a(uint32_t n) {
+  addr_t at = asp;
+  if (at + 4u * (n - 1) >= tirel_a_stack_limit) stack_overflow();
+  asp = at + 4u * n;
+  return at;
+}
+
 // A node of word 0 `w0` holding the nodes of the `count` frame slots from
 // `first` on, of at least `min_words` words (3 for a closure), allocated
 // inline; the slots are read after the allocation, which may move them.
