@@ -861,10 +861,11 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         return;
       }
       if (total >= size_t(f.arity)) {
-        for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
-        std::string list;
-        for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-        line("A0 = " + frame_node(node_symbol(f), d0, 3) + ";");
+        // a closure over the slots of its arguments
+        std::vector<int> slots;
+        for (int i = d0; i < depth_; ++i) slots.push_back(i);
+        for (size_t i = 0; i < taken; ++i) slots.push_back(lazy_slot(*args[i]));
+        line("A0 = " + slots_node(node_symbol(f), slots, 3) + ";");
         cut(d0);
         lazy_applications(args, taken);
         return;
@@ -940,18 +941,39 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         return;
       }
       bool build_now = con.builder < 0 || strict_value;
+      std::string desc = h.index == 3 ? "_Cons" : con.descriptor;
+      if (!build_now || con.arity <= 2) {
+        // a node over the slots of its fields: a variable's own slot, or the value pushed
+        std::vector<int> slots;
+        for (size_t i = 0; i < args.size(); ++i) {
+          const Expr &a = *args[i];
+          bool evaluate = build_now && con.strict[i];
+          if (evaluate && is_local_value(a)) {
+            int s = scope_.slots.at(a.name);
+            evaluate_slot(s);
+            slots.push_back(s);
+          } else if (evaluate) {
+            push_strict(a);
+            slots.push_back(depth_ - 1);
+          } else {
+            slots.push_back(lazy_slot(a));
+          }
+        }
+        std::string node = slots_node("hnf_word(" + desc + ", " + std::to_string(con.arity) + ")", slots, 0);
+        if (!build_now) line("A0 = " + slots_node("n_" + program_.fn(con.builder).cname, slots, 3) + ";");
+        else if (root_result(tail)) constructor_result(desc, slots, node);
+        else line("A0 = " + node + ";");
+        cut(d0);
+        finish(tail);
+        return;
+      }
       for (size_t i = 0; i < args.size(); ++i) {
-        if (build_now && con.strict[i]) push_strict(*args[i]);
+        if (con.strict[i]) push_strict(*args[i]);
         else lazy(*args[i]);
       }
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      std::string desc = h.index == 3 ? "_Cons" : con.descriptor;
-      std::string node = frame_node("hnf_word(" + desc + ", " + std::to_string(con.arity) + ")", d0, 0);
-      if (!build_now) line("A0 = " + frame_node("n_" + program_.fn(con.builder).cname, d0, 3) + ";");
-      else if (con.arity > 2) line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
-      else if (root_result(tail)) constructor_result(desc, d0, con.arity, node);
-      else line("A0 = " + node + ";");
+      line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
       cut(d0);
       finish(tail);
       return;
@@ -1220,7 +1242,7 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
       for (const ExprPtr &a : e.args) lazy(*a);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      if (root_result(tail) && e.args.size() == 2) constructor_result("_Tuple", d0, 2, "make_constructor(_Tuple, {" + list + "})");
+      if (root_result(tail) && e.args.size() == 2) constructor_result("_Tuple", {d0, d0 + 1}, "make_constructor(_Tuple, {" + list + "})");
       else line("A0 = make_constructor(_Tuple, {" + list + "});");
       cut(d0);
       finish(tail);
@@ -1363,6 +1385,18 @@ std::string BodyEmitter::frame_node(const std::string &w0, int first, int min_wo
          std::to_string(min_words) + ")";
 }
 
+std::string BodyEmitter::slots_node(const std::string &w0, const std::vector<int> &slots, int min_words) const {
+  std::string list;
+  for (size_t i = 0; i < slots.size(); ++i) list += (i ? ", " : "") + std::to_string(slots[i]);
+  return "build_from_slots(" + w0 + ", fp, {" + list + "}, " + std::to_string(min_words) + ")";
+}
+
+int BodyEmitter::lazy_slot(const Expr &e) {
+  if (is_local_value(e)) return scope_.slots.at(e.name);
+  lazy(e);
+  return depth_ - 1;
+}
+
 // The slots from depth d0 to the top, as the argument list of a builder.
 std::string BodyEmitter::slots_from(int d0) const {
   std::string list;
@@ -1458,7 +1492,7 @@ void BodyEmitter::comp(const Expr &c, size_t q, const std::string &rest) {
   if (q == c.quals.size()) {
     lazy(*c.args[0]);
     push_slot(scope_.slots[rest]);
-    constructor_result("_Cons", depth_ - 2, 2, frame_node("hnf_word(_Cons, 2)", depth_ - 2, 0));
+    constructor_result("_Cons", {depth_ - 2, depth_ - 1}, frame_node("hnf_word(_Cons, 2)", depth_ - 2, 0));
     finish(true);
     return;
   }

@@ -207,6 +207,10 @@ class BodyEmitter {
   std::string slots_from(int d0) const;
   // A node of word 0 w0 over the frame slots from `first` to the top, built inline.
   std::string frame_node(const std::string &w0, int first, int min_words) const;
+  // The same over the frame slots listed.
+  std::string slots_node(const std::string &w0, const std::vector<int> &slots, int min_words) const;
+  // The slot of e's unevaluated value: a local value's own, or e pushed.
+  int lazy_slot(const Expr &e);
   void thunk(const Expr &e);
   void function_value(const Expr &e, const char *prefix, BodyKind body, int arity);
   void lambda_value(const Expr &e);
@@ -264,7 +268,7 @@ class BodyEmitter {
 
   // ---- results written into the root (codegen_result.cpp)
   bool root_result(bool tail) const { return tail && result_ == Unboxed::None; }
-  void constructor_result(const std::string &descriptor, int first, int fields, const std::string &allocated);
+  void constructor_result(const std::string &descriptor, const std::vector<int> &fields, const std::string &allocated);
   void int_result(const std::string &value);
 
   // ---- equations and patterns

@@ -49,6 +49,16 @@ inline addr_t build_from_frame(uint32_t w0, addr_t fp, uint32_t first, uint32_t 
   return n;
 }
 
+// The same over frame slots named one by one.
+inline addr_t build_from_slots(uint32_t w0, addr_t fp, std::initializer_list<uint32_t> slots, uint32_t min_words) {
+  uint32_t count = uint32_t(slots.size());
+  addr_t n = allocate(count + 1 < min_words ? min_words : count + 1);
+  word(n, 0) = w0;
+  uint32_t i = 1;
+  for (uint32_t s : slots) word(n, i++) = slot(fp, s);
+  return n;
+}
+
 // The Int node of v, allocated inline: the shared node of 0 … 32.
 inline addr_t box_int(int32_t v) {
   if (v >= 0 && v <= 32) return small_integers + 8 * uint32_t(v);
