@@ -529,7 +529,7 @@ void Program::emit_function(std::ostream &out, int i) {
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * f.arity << "u;\n"
       << "  (void)fp, (void)into_root;\n"
-      << "top:;\n"
+      << body.declarations() << "top:;\n"
       << code << "}\n";
 }
 
@@ -598,7 +598,7 @@ bool Program::generate(std::ostream &out) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
     if (f.unboxed != Unboxed::None)
-      out << "static " << (f.unboxed == Unboxed::Int ? "int32_t" : "bool") << " ue_" << f.cname
+      out << (f.inline_head ? "static inline " : "static ") << (f.unboxed == Unboxed::Int ? "int32_t" : "bool") << " ue_" << f.cname
           << "(int32_t, int32_t, int32_t, int32_t);\n";
     if (!f.exported) out << "static uint32_t " << descriptor_symbol(f) << ", " << node_symbol(f) << ";\n";
     if (f.caf) out << "static Caf caf_" << f.cname << ";\n";

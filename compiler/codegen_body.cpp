@@ -58,6 +58,22 @@ void BodyEmitter::at(const Loc &loc) {
 
 void BodyEmitter::unsupported(const Loc &loc, const std::string &what) { throw Unsupported{loc, what}; }
 
+std::string BodyEmitter::hoisted(const char *type) {
+  std::string name = "h" + std::to_string(temps_++);
+  declarations_ << "  " << type << " " << name << " = 0;\n";
+  return name;
+}
+
+std::string BodyEmitter::evaluated_slot(int i) {
+  if (scope_.evaluated.count(i)) return slot(i);
+  if (i < args_) scope_.evaluated.insert(i);
+  return "eval_slot(fp, " + std::to_string(i) + ")";
+}
+
+void BodyEmitter::evaluate_slot(int i) {
+  if (!scope_.evaluated.count(i)) line(evaluated_slot(i) + ";");
+}
+
 void BodyEmitter::push_slot(int i) {
   line("push_a(" + slot(i) + ");");
   ++depth_;
@@ -93,6 +109,9 @@ void BodyEmitter::tail_eval_slot(int i) {
 std::string BodyEmitter::emit() {
   const Fn &f = self_;
   depth_ = f.arity;
+  args_ = f.arity;
+  for (int i = 0; i < f.arity; ++i)
+    if (f.strict[size_t(i)]) scope_.evaluated.insert(i);
   scope_.functions = f.local_fns;
   for (size_t i = 0; i < f.captured.size(); ++i) scope_.slots[f.captured[i]] = int(i);
   int first_arg = int(f.captured.size());
@@ -236,29 +255,45 @@ void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
 // Matches frame slot s against a pattern, binding its variables to slots.
 void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
   auto bind = [&](const std::string &name, int i) { bind_slot(name, i); };
+  // The fields a pattern names go on the A stack together, then each is
+  // matched in turn.
   auto fields = [&](const std::vector<const Pattern *> &subs, int arity) {
-    for (size_t i = 0; i < subs.size(); ++i) {
-      if (subs[i]->kind == PatKind::Wildcard && !subs[i]->strict) continue;
-      line("push_a(constructor_arg(" + slot(s) + ", " + std::to_string(arity) + ", " + std::to_string(i + 1) + "));");
-      ++depth_;
-      match(*subs[i], depth_ - 1, fail);
+    std::vector<size_t> named;
+    for (size_t i = 0; i < subs.size(); ++i)
+      if (subs[i]->kind != PatKind::Wildcard || subs[i]->strict) named.push_back(i);
+    auto field = [&](size_t i) {
+      return "constructor_arg(node, " + std::to_string(arity) + ", " + std::to_string(i + 1) + ")";
+    };
+    if (named.empty()) return;
+    line("{");
+    line("  addr_t node = " + slot(s) + ";");
+    if (named.size() == 1) {
+      line("  push_a(" + field(named[0]) + ");");
+    } else {
+      line("  addr_t at = reserve_a(" + std::to_string(named.size()) + ");");
+      for (size_t k = 0; k < named.size(); ++k)
+        line("  word(at + " + std::to_string(4 * k) + "u) = " + field(named[k]) + ";");
     }
+    line("}");
+    int first = depth_;
+    depth_ += int(named.size());
+    for (size_t k = 0; k < named.size(); ++k) match(*subs[named[k]], first + int(k), fail);
   };
   std::string value = slot(s);
   switch (p.kind) {
     case PatKind::Var:
-      if (p.strict) line("eval_slot(fp, " + std::to_string(s) + ");");
+      if (p.strict) evaluate_slot(s);
       bind(p.name, s);
       return;
     case PatKind::Wildcard:
-      if (p.strict) line("eval_slot(fp, " + std::to_string(s) + ");");
+      if (p.strict) evaluate_slot(s);
       return;
     case PatKind::As:
       bind(p.name, s);
       match(*p.args[0], s, fail);
       return;
     case PatKind::Lit: {
-      line("eval_slot(fp, " + std::to_string(s) + ");");
+      evaluate_slot(s);
       switch (p.lit.kind) {
         case LitKind::Int: line("if (int_value(" + value + ") != " + std::to_string(p.lit.int_value) + ") goto " + fail + ";"); break;
         case LitKind::Char: line("if (char_value(" + value + ") != " + std::to_string(p.lit.int_value) + ") goto " + fail + ";"); break;
@@ -275,7 +310,7 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
       return;
     }
     case PatKind::Tuple: {
-      line("eval_slot(fp, " + std::to_string(s) + ");");
+      evaluate_slot(s);
       std::vector<const Pattern *> subs;
       for (const PatPtr &a : p.args) subs.push_back(a.get());
       fields(subs, int(subs.size()));
@@ -283,7 +318,7 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
     }
     case PatKind::List: {
       // [p1, …, pn]: a cons for each element, then nil
-      line("eval_slot(fp, " + std::to_string(s) + ");");
+      evaluate_slot(s);
       int cell = s;
       for (const PatPtr &a : p.args) {
         line("if (word(" + slot(cell) + ") != hnf_word(_Cons, 2)) goto " + fail + ";");
@@ -299,7 +334,7 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
       return;
     }
     case PatKind::Con: {
-      line("eval_slot(fp, " + std::to_string(s) + ");");
+      evaluate_slot(s);
       int c = program_.constructor(p.module, p.name, p.loc);
       const ConInfo &info = program_.con(c);
       if (int(p.args.size()) != info.arity) unsupported(p.loc, "a constructor pattern with missing fields");
@@ -390,9 +425,8 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       indices.push_back(program_.add(std::move(f)));
     }
     for (size_t i = 0; i < group.size(); ++i) {
+      forget(group[i]->names[0]);
       scope_.functions[group[i]->names[0]] = {indices[i], captured};
-      scope_.slots.erase(group[i]->names[0]);
-      scope_.ints.erase(group[i]->names[0]);
     }
     for (size_t i = 0; i < group.size(); ++i) {
       LocalFns &seen = program_.fn(indices[i]).local_fns;
@@ -744,13 +778,42 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
   line("[[clang::musttail]] return sf_" + program_.fn(fn).cname + "();");
 }
 
+// A call of the function itself in tail position, its prefix pushed from
+// depth d0 on: a loop.  An argument that is the variable of its own slot
+// stays where it is, one in a slot above the arguments is copied from
+// there; the others are pushed, then copied into their slots.
+void BodyEmitter::self_tail_call(const Head &h, const std::vector<const Expr *> &args, int d0) {
+  std::vector<int> from(h.prefix + args.size(), -1);  // the slot each argument is copied from
+  for (size_t j = 0; j < h.prefix; ++j) from[j] = d0 + int(j);
+  for (size_t i = 0; i < args.size(); ++i) {
+    size_t j = h.prefix + i;
+    bool strict_arg = j < h.strict.size() && h.strict[j];
+    const Expr &a = *args[i];
+    int k = is_local_value(a) ? scope_.slots.at(a.name) : -1;
+    if (k == int(j) || k >= args_) {
+      // its own slot, or one above the arguments, which the copies leave alone
+      if (strict_arg) evaluate_slot(k);
+      if (k != int(j)) from[j] = k;
+      continue;
+    }
+    if (strict_arg) push_strict(a);
+    else lazy(a);
+    from[j] = depth_ - 1;
+  }
+  for (size_t j = 0; j < from.size(); ++j)
+    if (from[j] >= 0) line(slot(int(j)) + " = " + slot(from[j]) + ";");
+  line("asp = fp + " + std::to_string(4 * from.size()) + "u;");
+  line("goto top;");
+  depth_ = d0;
+}
+
 // A call of a known head with args: its value in A0 (strict_value: in
 // head normal form) or, in tail position, the function's value.
 void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, bool strict_value, bool tail,
                        const Expr &at_expr) {
   tail = tail && strict_value;
   int d0 = depth_;
-  if (strict_value && !h.primitive.empty() && int(args.size()) == h.arity && primitive(h, args, tail)) return;
+  if (strict_value && !h.primitive.empty() && h.saturated(args.size()) && primitive(h, args, tail)) return;
   switch (h.kind) {
     case HeadKind::Fn:
     case HeadKind::Local: {
@@ -779,6 +842,10 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         finish(tail);
         return;
       }
+      if (total == size_t(f.arity) && strict_value && tail && h.index == fn_) {
+        self_tail_call(h, args, d0);
+        return;
+      }
       if (total == size_t(f.arity) && strict_value) {
         push_arguments(h, args, taken);
         if (tail) {
@@ -798,10 +865,11 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         return;
       }
       if (total >= size_t(f.arity)) {
-        for (size_t i = 0; i < taken; ++i) lazy(*args[i]);
-        std::string list;
-        for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-        line("A0 = " + frame_node(node_symbol(f), d0, 3) + ";");
+        // a closure over the slots of its arguments
+        std::vector<int> slots;
+        for (int i = d0; i < depth_; ++i) slots.push_back(i);
+        for (size_t i = 0; i < taken; ++i) slots.push_back(lazy_slot(*args[i]));
+        line("A0 = " + slots_node(node_symbol(f), slots, 3) + ";");
         cut(d0);
         lazy_applications(args, taken);
         return;
@@ -877,18 +945,39 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         return;
       }
       bool build_now = con.builder < 0 || strict_value;
+      std::string desc = h.index == 3 ? "_Cons" : con.descriptor;
+      if (!build_now || con.arity <= 2) {
+        // a node over the slots of its fields: a variable's own slot, or the value pushed
+        std::vector<int> slots;
+        for (size_t i = 0; i < args.size(); ++i) {
+          const Expr &a = *args[i];
+          bool evaluate = build_now && con.strict[i];
+          if (evaluate && is_local_value(a)) {
+            int s = scope_.slots.at(a.name);
+            evaluate_slot(s);
+            slots.push_back(s);
+          } else if (evaluate) {
+            push_strict(a);
+            slots.push_back(depth_ - 1);
+          } else {
+            slots.push_back(lazy_slot(a));
+          }
+        }
+        std::string node = slots_node("hnf_word(" + desc + ", " + std::to_string(con.arity) + ")", slots, 0);
+        if (!build_now) line("A0 = " + slots_node("n_" + program_.fn(con.builder).cname, slots, 3) + ";");
+        else if (root_result(tail)) constructor_result(desc, slots, node);
+        else line("A0 = " + node + ";");
+        cut(d0);
+        finish(tail);
+        return;
+      }
       for (size_t i = 0; i < args.size(); ++i) {
-        if (build_now && con.strict[i]) push_strict(*args[i]);
+        if (con.strict[i]) push_strict(*args[i]);
         else lazy(*args[i]);
       }
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      std::string desc = h.index == 3 ? "_Cons" : con.descriptor;
-      std::string node = frame_node("hnf_word(" + desc + ", " + std::to_string(con.arity) + ")", d0, 0);
-      if (!build_now) line("A0 = " + frame_node("n_" + program_.fn(con.builder).cname, d0, 3) + ";");
-      else if (con.arity > 2) line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
-      else if (root_result(tail)) constructor_result(desc, d0, con.arity, node);
-      else line("A0 = " + node + ";");
+      line("A0 = make_constructor(" + con.descriptor + ", {" + list + "});");
       cut(d0);
       finish(tail);
       return;
@@ -906,7 +995,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
             tail_eval_slot(s);
             return;
           }
-          line("A0 = eval_slot(fp, " + std::to_string(s) + ");");
+          line("A0 = " + evaluated_slot(s) + ";");
           return;
         }
         unsupported(at_expr.loc, "this expression");
@@ -973,10 +1062,12 @@ std::string BodyEmitter::primitive_bool(const std::string &op, const std::vector
     line(t + " = " + a + ";");
     line(op == "&&" ? "if (" + t + ") {" : "if (!" + t + ") {");
     int d = depth_;
+    Scope before = scope_;  // b is evaluated on one path only
     std::string b = bool_value(*args[1]);
     line("  " + t + " = " + b + ";");
     if (depth_ != d) cut(d);
     line("}");
+    scope_ = before;
     return t;
   }
   std::string x = temp("int32_t");
@@ -997,9 +1088,18 @@ std::string BodyEmitter::int_value(const Expr &e) {
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp || e.kind == ExprKind::Negate) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
-    if (is_int_operation(h.primitive) && int(c.args.size()) == h.arity) return primitive_int(h.primitive, c.args);
+    if (is_int_operation(h.primitive) && h.saturated(c.args.size())) return primitive_int(h.primitive, c.args);
     const Fn *f = unboxed_callee(h, c.args.size());
     if (f && f->unboxed == Unboxed::Int) return unboxed_call(h, c.args, false);
+  }
+  if (is_local_value(e)) {
+    // read once on a path, kept in a host variable from then on
+    auto known = scope_.int_values.find(e.name);
+    if (known != scope_.int_values.end()) return known->second;
+    std::string v = hoisted("int32_t");
+    line(v + " = sword(" + evaluated_slot(scope_.slots.at(e.name)) + " + 4);");
+    scope_.int_values[e.name] = v;
+    return v;
   }
   int d = depth_;
   strict(e, false);
@@ -1017,7 +1117,7 @@ std::string BodyEmitter::bool_value(const Expr &e) {
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
-    if (!h.primitive.empty() && int(c.args.size()) == h.arity && !is_int_operation(h.primitive))
+    if (!h.primitive.empty() && h.saturated(c.args.size()) && !is_int_operation(h.primitive))
       return primitive_bool(h.primitive, c.args);
     const Fn *f = unboxed_callee(h, c.args.size());
     if (f && f->unboxed == Unboxed::Bool) return unboxed_call(h, c.args, false);
@@ -1067,7 +1167,7 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
       Call c = call_of(e);
       if (c.head->kind == ExprKind::Var && is_local_value(*c.head) && !c.args.empty()) {
         int s = scope_.slots[c.head->name];
-        line("A0 = eval_slot(fp, " + std::to_string(s) + ");");
+        line("A0 = " + evaluated_slot(s) + ";");
         apply_rest(c.args, 0, tail);
         return;
       }
@@ -1146,7 +1246,7 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
       for (const ExprPtr &a : e.args) lazy(*a);
       std::string list;
       for (int i = d0; i < depth_; ++i) list += (i > d0 ? ", " : "") + aslot(i);
-      if (root_result(tail) && e.args.size() == 2) constructor_result("_Tuple", d0, 2, "make_constructor(_Tuple, {" + list + "})");
+      if (root_result(tail) && e.args.size() == 2) constructor_result("_Tuple", {d0, d0 + 1}, "make_constructor(_Tuple, {" + list + "})");
       else line("A0 = make_constructor(_Tuple, {" + list + "});");
       cut(d0);
       finish(tail);
@@ -1289,6 +1389,18 @@ std::string BodyEmitter::frame_node(const std::string &w0, int first, int min_wo
          std::to_string(min_words) + ")";
 }
 
+std::string BodyEmitter::slots_node(const std::string &w0, const std::vector<int> &slots, int min_words) const {
+  std::string list;
+  for (size_t i = 0; i < slots.size(); ++i) list += (i ? ", " : "") + std::to_string(slots[i]);
+  return "build_from_slots(" + w0 + ", fp, {" + list + "}, " + std::to_string(min_words) + ")";
+}
+
+int BodyEmitter::lazy_slot(const Expr &e) {
+  if (is_local_value(e)) return scope_.slots.at(e.name);
+  lazy(e);
+  return depth_ - 1;
+}
+
 // The slots from depth d0 to the top, as the argument list of a builder.
 std::string BodyEmitter::slots_from(int d0) const {
   std::string list;
@@ -1384,7 +1496,7 @@ void BodyEmitter::comp(const Expr &c, size_t q, const std::string &rest) {
   if (q == c.quals.size()) {
     lazy(*c.args[0]);
     push_slot(scope_.slots[rest]);
-    constructor_result("_Cons", depth_ - 2, 2, frame_node("hnf_word(_Cons, 2)", depth_ - 2, 0));
+    constructor_result("_Cons", {depth_ - 2, depth_ - 1}, frame_node("hnf_word(_Cons, 2)", depth_ - 2, 0));
     finish(true);
     return;
   }
@@ -1455,7 +1567,7 @@ void BodyEmitter::generator_body(const Fn &f) {
   cut(tail + 1);
   int d0 = depth_;
   for (int i = 0; i < captured; ++i) push_slot(i);
-  line("eval_slot(fp, " + std::to_string(tail) + ");");
+  evaluate_slot(tail);
   push_slot(tail);
   tail_call(fn_, d0);
 }

@@ -105,6 +105,9 @@ struct Fn {
   // host integer or bool; its frame holds the other arguments.
   Unboxed unboxed = Unboxed::None;
   std::vector<bool> unboxed_args;
+  // The unboxed entry is split: an inline head tests the alternatives that
+  // call nothing, the out-of-line body ueb_<cname> does the rest.
+  bool inline_head = false;
 };
 
 // The C++ names of a function's descriptor and node entry: its export
@@ -135,12 +138,23 @@ class BodyEmitter {
   BodyEmitter(Program &program, int fn);
   std::string emit();  // the statements of the frame entry
   std::string emit_unboxed();  // the statements of the unboxed entry
+  // The statements of the inline head of the unboxed entry, which
+  // continues in `body_call`; empty when no alternative can be decided there.
+  std::string emit_unboxed_head(const std::string &body_call);
+  // The declarations the entry's statements need before its loop label.
+  std::string declarations() const { return declarations_.str(); }
 
  private:
   struct Scope {
     std::map<std::string, int> slots;  // value variables
     std::map<std::string, std::string> ints;  // Int variables held unboxed: their C++ names
     LocalFns functions;
+    // What the code emitted so far on every path to this point has done:
+    // the argument slots in head normal form, and the Int values of
+    // variables read into host integers (the C++ variables holding them).
+    // Restored with the scope wherever paths join.
+    std::set<int> evaluated;
+    std::map<std::string, std::string> int_values;
   };
 
   // ---- expressions
@@ -174,6 +188,10 @@ class BodyEmitter {
     Loc at;
     int arity = 0;
     std::vector<bool> strict;
+    // Whether a call passing `args` source arguments gives every argument:
+    // the arity of a function of the program counts its prefix, a library
+    // function's does not (its prefix is 0).
+    bool saturated(size_t args) const { return prefix + args == size_t(arity); }
   };
   Head head_of(const Expr &head);
   void basics_comparison(Head &h, const std::string &module, const std::string &name);
@@ -194,6 +212,10 @@ class BodyEmitter {
   std::string slots_from(int d0) const;
   // A node of word 0 w0 over the frame slots from `first` to the top, built inline.
   std::string frame_node(const std::string &w0, int first, int min_words) const;
+  // The same over the frame slots listed.
+  std::string slots_node(const std::string &w0, const std::vector<int> &slots, int min_words) const;
+  // The slot of e's unevaluated value: a local value's own, or e pushed.
+  int lazy_slot(const Expr &e);
   void thunk(const Expr &e);
   void function_value(const Expr &e, const char *prefix, BodyKind body, int arity);
   void lambda_value(const Expr &e);
@@ -227,15 +249,23 @@ class BodyEmitter {
   int lift(Fn fn, const std::set<std::string> &free, Loc loc, const std::set<std::string> &later = {});
   void push_captured(const Fn &f);
   void tail_call(int fn, int pushed_from);
+  void self_tail_call(const Head &h, const std::vector<const Expr *> &args, int d0);
 
   // ---- unboxed entries (codegen_unboxed.cpp)
   const Fn *unboxed_callee(const Head &h, size_t args) const;  // the function, when the call can use its unboxed entry
   std::string unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail);
   void unboxed_return(const Expr &e);  // e in tail position of an unboxed entry
+  bool call_free(const Expr &e);  // computed from host integers by inline operations alone
   void match_int(const Pattern &p, const std::string &var, const std::string &fail);
   const std::string *int_variable(const Expr &e) const;
   void push_local(const std::string &name, const Loc &loc);
   void bind_slot(const std::string &name, int slot);
+  void forget(const std::string &name);  // a name bound anew: what was known of it goes
+  // Frame slot i in head normal form: read, or evaluated in place the
+  // first time on a path (argument slots; others are evaluated each time).
+  std::string evaluated_slot(int i);
+  void evaluate_slot(int i);  // the same as a statement
+  std::string hoisted(const char *type);  // a host variable of the whole entry
   // Int arithmetic that cannot fail on values already evaluated: built as
   // its boxed value at once instead of a closure.
   bool eager_int_operation(const Expr &e);
@@ -243,7 +273,7 @@ class BodyEmitter {
 
   // ---- results written into the root (codegen_result.cpp)
   bool root_result(bool tail) const { return tail && result_ == Unboxed::None; }
-  void constructor_result(const std::string &descriptor, int first, int fields, const std::string &allocated);
+  void constructor_result(const std::string &descriptor, const std::vector<int> &fields, const std::string &allocated);
   void int_result(const std::string &value);
 
   // ---- equations and patterns
@@ -268,7 +298,9 @@ class BodyEmitter {
   Unboxed result_ = Unboxed::None;  // compiling an unboxed entry: its result
   std::vector<std::string> int_args_;  // an unboxed entry's argument i as a host integer ("" for a node)
   int depth_ = 0;
+  int args_ = 0;  // the frame's argument slots: never written but by a tail call, which restarts the entry
   int temps_ = 0;
+  std::ostringstream declarations_;
   std::ostringstream out_;
   int indent_ = 1;
   uint32_t last_line_ = 0;

@@ -15,14 +15,14 @@
 namespace tirelc::codegen {
 
 // The value of the function: the constructor `descriptor` of the fields in
-// frame slots from `first` on (none, one or two).
-void BodyEmitter::constructor_result(const std::string &descriptor, int first, int fields,
+// the frame slots listed (none, one or two).
+void BodyEmitter::constructor_result(const std::string &descriptor, const std::vector<int> &fields,
                                      const std::string &allocated) {
   line("if (into_root) {");
   line("  addr_t root = word(fp - 4u);");
-  line("  word(root, 0) = hnf_word(" + descriptor + ", " + std::to_string(fields) + ");");
-  for (int i = 0; i < fields; ++i)
-    line("  word(root, " + std::to_string(i + 1) + ") = " + slot(first + i) + ";");
+  line("  word(root, 0) = hnf_word(" + descriptor + ", " + std::to_string(fields.size()) + ");");
+  for (size_t i = 0; i < fields.size(); ++i)
+    line("  word(root, " + std::to_string(i + 1) + ") = " + slot(fields[i]) + ";");
   line("  A0 = root;");
   line("} else {");
   line("  A0 = " + allocated + ";");

@@ -61,17 +61,27 @@ void Program::plan_unboxed(Fn &f) {
 void Program::emit_unboxed_function(std::ostream &out, int i) {
   BodyEmitter body(*this, i);
   std::string code = body.emit_unboxed();
+  BodyEmitter head(*this, i);
+  std::string head_code = head.emit_unboxed_head("ueb_" + fns_[size_t(i)].cname + "(u0, u1, u2, u3)");
+  fns_[size_t(i)].inline_head = !head_code.empty();
   const Fn &f = fns_[size_t(i)];
   int nodes = int(std::count(f.unboxed_args.begin(), f.unboxed_args.end(), false));
   out << "// " << f.module << "." << f.rule << "\n";
-  out << "static " << host_type(f.unboxed) << " ue_" << f.cname
-      << "(int32_t u0, int32_t u1, int32_t u2, int32_t u3) {\n"
+  out << (f.inline_head ? "[[gnu::noinline]] static " : "static ") << host_type(f.unboxed)
+      << (f.inline_head ? " ueb_" : " ue_") << f.cname << "(int32_t u0, int32_t u1, int32_t u2, int32_t u3) {\n"
       << "  (void)u0, (void)u1, (void)u2, (void)u3;\n"
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * nodes << "u;\n"
       << "  (void)fp;\n"
-      << "top:;\n"
+      << body.declarations() << "top:;\n"
       << code << "}\n";
+  if (f.inline_head) {
+    // a call that the head decides costs no host call and no stack check
+    out << "static inline " << host_type(f.unboxed) << " ue_" << f.cname
+        << "(int32_t u0, int32_t u1, int32_t u2, int32_t u3) {\n"
+        << "  (void)u0, (void)u1, (void)u2, (void)u3;\n"
+        << head.declarations() << head_code << "}\n";
+  }
   out << "static void sf_" << f.cname << "() {\n"
       << "  root_below = false;\n"
       << "  addr_t fp = asp - " << 4 * f.arity << "u;\n";
@@ -110,31 +120,120 @@ std::string BodyEmitter::emit_unboxed() {
       slots.push_back(-1);
       int_args_.push_back("u" + std::to_string(ints++));
     } else {
+      if (f.strict[size_t(a)]) scope_.evaluated.insert(nodes);
       slots.push_back(nodes++);
       int_args_.push_back("");
     }
   }
   depth_ = nodes;
+  args_ = nodes;
   std::vector<const Equation *> eqs;
   for (const Equation &eq : f.decl->equations) eqs.push_back(&eq);
   equations(eqs, slots);
   return out_.str();
 }
 
+// The head of an unboxed entry whose arguments are all host integers:
+// its equations in order, as far as their patterns are Int literals and
+// variables and their guards call nothing; each alternative whose value
+// calls nothing returns it, each that calls continues in the body, which
+// tests every alternative again.  The first guard or equation that cannot
+// be tested here ends the head.
+std::string BodyEmitter::emit_unboxed_head(const std::string &body_call) {
+  const Fn &f = self_;
+  result_ = f.unboxed;
+  if (std::count(f.unboxed_args.begin(), f.unboxed_args.end(), false) != 0) return "";
+  for (int a = 0; a < f.arity; ++a) int_args_.push_back("u" + std::to_string(a));
+  int decided = 0;  // alternatives whose value the head returns
+  auto give = [&](const Expr &e) {
+    if (!call_free(e)) {
+      line("return " + body_call + ";");
+      return;
+    }
+    std::string v = result_ == Unboxed::Int ? int_value(e) : bool_value(e);
+    line("return " + v + ";");
+    ++decided;
+  };
+  bool stopped = false;
+  for (const Equation &eq : f.decl->equations) {
+    if (!eq.rhs.where.empty()) break;
+    bool simple = true;
+    for (const PatPtr &p : eq.args)
+      simple = simple && (p->kind == PatKind::Var || p->kind == PatKind::Wildcard ||
+                          (p->kind == PatKind::Lit && p->lit.kind == LitKind::Int));
+    if (!simple) break;
+    Scope saved = scope_;
+    std::string fail = label();
+    line("{");
+    ++indent_;
+    for (size_t j = 0; j < eq.args.size(); ++j) match_int(*eq.args[j], int_args_[j], fail);
+    bool unguarded = false;
+    for (const GuardedExpr &g : eq.rhs.branches) {
+      if (!g.guard) {
+        const Expr &b = *g.body;
+        if (b.kind == ExprKind::If && call_free(*b.args[0])) {
+          std::string c = bool_value(*b.args[0]);
+          line("if (" + c + ") {");
+          give(*b.args[1]);
+          line("}");
+          give(*b.args[2]);
+        } else {
+          give(b);
+        }
+        unguarded = true;
+        break;
+      }
+      if (!call_free(*g.guard)) {
+        stopped = true;
+        break;
+      }
+      std::string c = bool_value(*g.guard);
+      line("if (" + c + ") {");
+      give(*g.body);
+      line("}");
+    }
+    if (stopped) line("return " + body_call + ";");
+    else if (!unguarded) line("goto " + fail + ";");
+    --indent_;
+    line("}");
+    line(fail + ":;");
+    scope_ = saved;
+    if (stopped) break;
+  }
+  line("return " + body_call + ";");
+  return decided ? out_.str() : "";
+}
+
+bool BodyEmitter::call_free(const Expr &e) {
+  if (int_variable(e)) return true;
+  if (e.kind == ExprKind::Lit) return e.lit.kind == LitKind::Int;
+  if (e.kind == ExprKind::Var && e.ref == Ref::Constructor)
+    return (e.name == "True" || e.name == "False") && e.module == "_system";
+  if (e.kind == ExprKind::Var && e.ref == Ref::Global && e.module == "Basics" && e.name == "otherwise") return true;
+  if (e.kind != ExprKind::App && e.kind != ExprKind::BinOp && e.kind != ExprKind::Negate) return false;
+  Call c = call_of(e);
+  bool named = c.head->kind == ExprKind::BinOp || c.head->kind == ExprKind::Negate ||
+               (c.head->kind == ExprKind::Var && c.head->ref == Ref::Global);
+  if (!named) return false;
+  Head h = head_of(*c.head);
+  if (h.primitive.empty() || !h.saturated(c.args.size())) return false;
+  for (const Expr *a : c.args)
+    if (!call_free(*a)) return false;
+  return true;
+}
+
 // Matches a host integer against a pattern of type Int.
 void BodyEmitter::match_int(const Pattern &p, const std::string &var, const std::string &fail) {
   switch (p.kind) {
     case PatKind::Var:
+      forget(p.name);
       scope_.ints[p.name] = var;
-      scope_.slots.erase(p.name);
-      scope_.functions.erase(p.name);
       return;
     case PatKind::Wildcard:
       return;
     case PatKind::As:
+      forget(p.name);
       scope_.ints[p.name] = var;
-      scope_.slots.erase(p.name);
-      scope_.functions.erase(p.name);
       match_int(*p.args[0], var, fail);
       return;
     case PatKind::Lit:
@@ -167,19 +266,22 @@ void BodyEmitter::push_local(const std::string &name, const Loc &loc) {
 }
 
 void BodyEmitter::bind_slot(const std::string &name, int slot) {
+  forget(name);
   scope_.slots[name] = slot;
+}
+
+void BodyEmitter::forget(const std::string &name) {
+  scope_.slots.erase(name);
   scope_.ints.erase(name);
   scope_.functions.erase(name);
+  scope_.int_values.erase(name);
 }
 
 // An Int operand that costs nothing to read: a host integer, a literal, a
 // strict argument of a frame entry, or such arithmetic on them.
 bool BodyEmitter::evaluated_int(const Expr &e) {
   if (int_variable(e) || (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int)) return true;
-  if (is_local_value(e)) {
-    int s = scope_.slots.at(e.name);
-    return result_ == Unboxed::None && s < self_.arity && self_.strict[size_t(s)];
-  }
+  if (is_local_value(e)) return scope_.int_values.count(e.name) || scope_.evaluated.count(scope_.slots.at(e.name));
   return eager_int_operation(e);
 }
 
@@ -188,7 +290,7 @@ bool BodyEmitter::eager_int_operation(const Expr &e) {
   Call c = call_of(e);
   Head h = head_of(*c.head);
   bool total = h.primitive == "++i" || h.primitive == "-+i" || h.primitive == "*+i" || h.primitive == "~+i";
-  if (!total || int(c.args.size()) != h.arity) return false;
+  if (!total || !h.saturated(c.args.size())) return false;
   for (const Expr *a : c.args)
     if (!evaluated_int(*a)) return false;
   return true;
@@ -206,27 +308,36 @@ const Fn *BodyEmitter::unboxed_callee(const Head &h, size_t args) const {
 std::string BodyEmitter::unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail) {
   Fn f = program_.fn(h.index);
   int d0 = depth_;
+  bool loop = tail && h.index == fn_;
   std::vector<std::string> ints;
+  std::vector<int> from;  // the slot each node argument is copied from (-1: it is in place)
   for (size_t i = 0; i < args.size(); ++i) {
     if (f.unboxed_args[i]) {
       std::string v = int_value(*args[i]);
       std::string t = temp("int32_t");
       line(t + " = " + v + ";");
       ints.push_back(t);
-    } else if (f.strict[i]) {
-      push_strict(*args[i]);
-    } else {
-      lazy(*args[i]);
+      continue;
     }
+    int j = int(from.size()), k = is_local_value(*args[i]) ? scope_.slots.at(args[i]->name) : -1;
+    if (loop && (k == j || k >= args_)) {
+      // a loop: as in self_tail_call, taken from where it is
+      if (f.strict[i]) evaluate_slot(k);
+      from.push_back(k == j ? -1 : k);
+      continue;
+    }
+    if (f.strict[i]) push_strict(*args[i]);
+    else lazy(*args[i]);
+    from.push_back(depth_ - 1);
   }
   while (ints.size() < size_t(max_unboxed_args)) ints.push_back("0");
   std::string call = "ue_" + f.cname + "(" + ints[0] + ", " + ints[1] + ", " + ints[2] + ", " + ints[3] + ")";
   if (tail) {
-    int n = depth_ - d0;
-    if (d0 != 0)
-      for (int j = 0; j < n; ++j) line(slot(j) + " = " + slot(d0 + j) + ";");
+    int n = int(from.size());
+    for (int j = 0; j < n; ++j)
+      if (from[size_t(j)] >= 0 && from[size_t(j)] != j) line(slot(j) + " = " + slot(from[size_t(j)]) + ";");
     line("asp = fp + " + std::to_string(4 * n) + "u;");
-    if (h.index == fn_) {
+    if (loop) {
       // the function itself: a loop
       for (int i = 0; i < max_unboxed_args; ++i) line("u" + std::to_string(i) + " = " + ints[size_t(i)] + ";");
       line("goto top;");

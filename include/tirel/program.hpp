@@ -29,6 +29,16 @@ inline uint32_t &slot(addr_t fp, uint32_t i) { return word(fp + 4u * i); }
 // Cuts the A stack back to `depth` slots of the frame at fp.
 inline void cut(addr_t fp, uint32_t depth) { asp = fp + 4u * depth; }
 
+// Pushes n (at least 1) slots with one test of the stack's end, as n
+// push_a calls would: returns the address of the first, which the caller
+// fills before anything may allocate.
+inline addr_t reserve_a(uint32_t n) {
+  addr_t at = asp;
+  if (at + 4u * (n - 1) >= tirel_a_stack_limit) stack_overflow();
+  asp = at + 4u * n;
+  return at;
+}
+
 // A node of word 0 `w0` holding the nodes of the `count` frame slots from
 // `first` on, of at least `min_words` words (3 for a closure), allocated
 // inline; the slots are read after the allocation, which may move them.
@@ -36,6 +46,16 @@ inline addr_t build_from_frame(uint32_t w0, addr_t fp, uint32_t first, uint32_t 
   addr_t n = allocate(count + 1 < min_words ? min_words : count + 1);
   word(n, 0) = w0;
   for (uint32_t i = 0; i < count; ++i) word(n, i + 1) = slot(fp, first + i);
+  return n;
+}
+
+// The same over frame slots named one by one.
+inline addr_t build_from_slots(uint32_t w0, addr_t fp, std::initializer_list<uint32_t> slots, uint32_t min_words) {
+  uint32_t count = uint32_t(slots.size());
+  addr_t n = allocate(count + 1 < min_words ? min_words : count + 1);
+  word(n, 0) = w0;
+  uint32_t i = 1;
+  for (uint32_t s : slots) word(n, i++) = slot(fp, s);
   return n;
 }
 

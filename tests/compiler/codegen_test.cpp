@@ -50,7 +50,7 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
       {{}, {"tirel_main(67108864, 0, 1048576,", "#line 5 \"" + path + "\"", "extern \"C\" void e__Prog__snfib()",
             "uint32_t e__Prog__dnfib, e__Prog__nnfib;", "extern \"C\" void e__Prog__eanfib()",
             // Int results on host integers; loop's self tail call a jump
-            "static int32_t ue_f_nfib(int32_t u0, int32_t u1, int32_t u2, int32_t u3)",
+            "int32_t ue_f_nfib(int32_t u0, int32_t u1, int32_t u2, int32_t u3)",
             " = ue_f_nfib(", "static int32_t ue_f_loop(", "goto top;"},
        // count's n is evaluated by the condition of every call: the recursive
        // call computes n - 1 at once instead of building a closure of `-`
@@ -66,6 +66,61 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string &text : c.expected) EXPECT_NE(r.out.find(text), std::string::npos) << text;
     for (const std::string &text : c.absent) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
+  }
+}
+
+// The shapes of the fast paths in the C++ of small programs: what must be
+// there and what must not.
+TEST(Codegen, FastPathShapes) {
+  struct Case {
+    const char *source;
+    std::vector<std::string> expected, absent;
+  } cases[] = {
+      // the base case tested inline, the recursion out of line
+      {"module P where\n"
+       "nfib :: !Int -> Int\n"
+       "nfib n = if n < 2 then 1 else nfib (n - 1) + nfib (n - 2) + 1\n"
+       "main = nfib 5\n",
+       {"static inline int32_t ue_f_nfib(", "[[gnu::noinline]] static int32_t ueb_f_nfib(", "return ueb_f_nfib("},
+       {}},
+      // no alternative to test inline: one entry
+      {"module P where\n"
+       "count :: !Int -> Int\n"
+       "count n = count (n - 1)\n"
+       "main = count 5\n",
+       {"static int32_t ue_f_count("},
+       {"ueb_f_count"}},
+      // Basics' comparisons of Int inline, not through the dictionary
+      {"module P where\n"
+       "differ :: !Int -> !Int -> Bool\n"
+       "differ a b = a /= b && a > b + 1\n"
+       "main = differ 5 2\n",
+       {" != int32_t(", " > int32_t("},
+       {"static_node(e__StdInt__d_E_E_Ai)", "static_node(e__StdInt__d_L_Ai)"}},
+      // a loop keeps p in its slot and takes the tail from its field;
+      // the pattern's fields are pushed together
+      {"module P where\n"
+       "drop3 :: !Int -> ![Int] -> [Int]\n"
+       "drop3 p (x : xs) = if x `rem` p == 0 then drop3 p xs else x : drop3 p xs\n"
+       "drop3 p [] = []\n"
+       "main = drop3 3 [1, 2, 3]\n",
+       {"reserve_a(2)", "slot(fp, 1) = slot(fp, 3);"},
+       {"slot(fp, 0) = slot(fp,"}},
+      // a strict argument is read as it is, its Int once, then kept
+      {"module P where\n"
+       "poly :: !Int -> [Int]\n"
+       "poly x = if x * x > x + 1 then [] else [x]\n"
+       "main = poly 5\n",
+       {" = sword(slot(fp, 0) + 4);"},
+       {"eval_slot(fp, 0)", "sword(A0 + 4)"}},
+  };
+  for (const Case &c : cases) {
+    testing::SourceTree tree;
+    std::string path = tree.write("P.tl", c.source);
+    Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string &text : c.expected) EXPECT_NE(r.out.find(text), std::string::npos) << c.source << text;
+    for (const std::string &text : c.absent) EXPECT_EQ(r.out.find(text), std::string::npos) << c.source << text;
   }
 }
 
