@@ -3,8 +3,11 @@
 // and the modal loop.
 #include <algorithm>
 
+#include "platform/pm/activation.h"
 #include "platform/pm/controls.h"
 #include "platform/pm/frames.h"
+#include "platform/pm/input.h"
+#include "platform/pm/part_painter.h"
 #include "platform/pm/resources.h"
 #include "platform/pm/windows.h"
 
@@ -97,8 +100,24 @@ void move_in_group(HWND dialog, HWND focus, bool forward) {
   if (is_radio_button(to) && (window_style(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON) WinSendMsg(to, BM_CLICK, 0, 0);
 }
 
+// Alt and a button's mnemonic: a push button is pressed, any other button
+// gets the focus and is clicked.  False when no button has it.
+bool press_mnemonic(HWND dialog, int character) {
+  for (HWND c : dialog_controls(dialog)) {
+    if (!is_button(c) || !takes_focus(c)) continue;
+    MnemonicLabel m = mnemonic_label(window_text(c));
+    if (m.mnemonic < 0 || lower_key_form(uint8_t(m.label[size_t(m.mnemonic)])) != lower_key_form(character)) continue;
+    if (!is_push_button(c)) focus_control(dialog, c);
+    WinSendMsg(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 MRESULT dialog_key(HWND dialog, MPARAM mp1, MPARAM mp2) {
   KeyStroke k = key_stroke(mp1, mp2);
+  if (!k.released() && (k.flags & KC_ALT) && !(k.flags & KC_CTRL) && (k.flags & KC_CHAR))
+    return press_mnemonic(dialog, k.character);
   if (k.released() || (k.flags & (KC_CTRL | KC_ALT))) return 0;
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (k.is(VK_TAB) || k.character == '\t') {
@@ -130,6 +149,17 @@ void dialog_focus(HWND dialog, MPARAM other, bool gaining) {
   HWND remembered = dialog_state(dialog).focus;
   HWND to = is_child_of(remembered, dialog) && takes_focus(remembered) ? remembered : first_tab_stop(dialog);
   focus_control(dialog, to);
+}
+
+// A dialog dismissed while it was system-modal left no window active (no
+// other could be while it was): its owner takes the activation back, or
+// else the frontmost frame.
+void activate_after_dialog(HWND dialog) {
+  HWND owner = WinIsWindow(0, dialog) ? WinQueryWindow(dialog, QW_OWNER) : 0;
+  if (owner && owner != HWND_DESKTOP && WinIsWindow(0, owner) && WinIsWindowVisible(owner))
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  else
+    activate_next_frame();
 }
 
 }  // namespace
@@ -213,6 +243,7 @@ ULONG WinProcessDlg(HWND hwnd) {
   }
   if (WinQuerySysModalWindow(HWND_DESKTOP) == hwnd || !WinIsWindow(0, hwnd))
     WinSetSysModalWindow(HWND_DESKTOP, WinIsWindow(0, previous_modal) ? previous_modal : 0);
+  if (!WinQueryActiveWindow(HWND_DESKTOP)) activate_after_dialog(hwnd);
   return result;
 }
 

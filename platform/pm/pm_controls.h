@@ -139,7 +139,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialog_proc, ULONG module, ULONG 
 // first the first that takes it).  Everything else is the frame's.
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows and activates the dialog and dispatches messages until it is
-// dismissed; returns the result.  A WM_QUIT taken meanwhile ends the loop
+// dismissed; returns the result.  When it ends with no window active, its
+// owner (or else the frontmost frame) is activated.  A WM_QUIT taken meanwhile ends the loop
 // with DID_ERROR and is posted again.
 ULONG WinProcessDlg(HWND hwnd);
 bool WinDismissDlg(HWND hwnd, ULONG result);  // hides it and ends WinProcessDlg
