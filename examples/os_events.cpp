@@ -2,8 +2,9 @@
 // written to standard output as a line, and the client marks where the
 // mouse went down (red), was dragged (cyan) and double-clicked (green), and
 // each key typed (a blue block along the top).  The window scrolls over a
-// 640 x 400 area with its scroll bars, sizes, maximizes and restores; Esc or
-// the close gesture ends it.  Its menu bar: File > Clear (Ctrl + l) empties
+// 640 x 400 area with its scroll bars, sizes, maximizes and restores; Esc
+// (pressed in the window: not the release of an Esc that closed a dialog)
+// or the close gesture ends it.  Its menu bar: File > Clear (Ctrl + l) empties
 // the window, File > Exit (Ctrl + q) ends the demo, View > Grid (Ctrl + g)
 // draws a grid over the area; the system menu has an About entry.
 //
