@@ -356,6 +356,7 @@ void run_modal_dialog(HWND frame) {
               int(intptr_t(WinSendDlgItemMsg(dialog, red_radio, BM_QUERYCHECKINDEX, 0, 0))),
               dialog_item_text(dialog, file_label).c_str());
   WinDestroyWindow(dialog);
+  activate_after_dialog(frame);
 }
 
 void report_modeless_values(HWND dialog) {

@@ -151,18 +151,15 @@ void dialog_focus(HWND dialog, MPARAM other, bool gaining) {
   focus_control(dialog, to);
 }
 
-// A dialog dismissed while it was system-modal left no window active (no
-// other could be while it was): its owner takes the activation back, or
-// else the frontmost frame.
-void activate_after_dialog(HWND dialog) {
-  HWND owner = WinIsWindow(0, dialog) ? WinQueryWindow(dialog, QW_OWNER) : 0;
+}  // namespace
+
+void activate_after_dialog(HWND owner) {
+  if (WinQueryActiveWindow(HWND_DESKTOP)) return;
   if (owner && owner != HWND_DESKTOP && WinIsWindow(0, owner) && WinIsWindowVisible(owner))
     WinSetActiveWindow(HWND_DESKTOP, owner);
   else
     activate_next_frame();
 }
-
-}  // namespace
 
 HWND create_dialog(HWND parent, HWND owner, PFNWP dialog_proc, const DialogTemplate &t, void *create_params) {
   FRAMECDATA data{sizeof(FRAMECDATA), t.frame_flags, 0, 0};
@@ -243,7 +240,6 @@ ULONG WinProcessDlg(HWND hwnd) {
   }
   if (WinQuerySysModalWindow(HWND_DESKTOP) == hwnd || !WinIsWindow(0, hwnd))
     WinSetSysModalWindow(HWND_DESKTOP, WinIsWindow(0, previous_modal) ? previous_modal : 0);
-  if (!WinQueryActiveWindow(HWND_DESKTOP)) activate_after_dialog(hwnd);
   return result;
 }
 
@@ -252,6 +248,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialog_proc, ULONG module, ULONG 
   if (!dialog) return DID_ERROR;
   ULONG result = WinProcessDlg(dialog);
   WinDestroyWindow(dialog);
+  activate_after_dialog(owner);
   return result;
 }
 

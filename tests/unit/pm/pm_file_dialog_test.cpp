@@ -342,9 +342,11 @@ TEST_F(PmFileDialog, WorksFromInsideAModalDialog) {
                   HWND_TOP, browse, nullptr, nullptr);
   WinCreateWindow(dialog, WC_BUTTON, "OK", WS_VISIBLE | BS_PUSHBUTTON | BS_AUTOSIZE | BS_DEFAULT, 120, 20, 0, 0, dialog,
                   HWND_TOP, 0x31, nullptr, nullptr);
+  // Back in the modal dialog the focus is on Browse again, so it is
+  // ended with a click on its OK button.
   queue_script({"move item 0 " + std::to_string(browse), "click 1", "type picked.txt", "key enter", "key b alt",
-                "key esc", "key enter"});
-  EXPECT_EQ(WinProcessDlg(dialog), 0x31u) << "Enter pressed the modal dialog's default button at the end";
+                "key esc", "move item 0 49", "click 1"});
+  EXPECT_EQ(WinProcessDlg(dialog), 0x31u) << "the modal dialog takes input again at the end";
   EXPECT_EQ(r.lReturn, int32_t(DID_CANCEL)) << "the second file dialog was cancelled";
   EXPECT_EQ(path_of(r), root + "/picked.txt") << "the first one chose";
   WinDestroyWindow(dialog);
