@@ -99,6 +99,20 @@ int32_t os_title_bar_height(void);
 int32_t os_size_border_width(void);
 int32_t os_size_border_height(void);
 
+/* --- File selection ----------------------------------------------------- */
+
+/* The window system's file dialog over the active window, which waits until
+ * it is closed: *ok 1 when a file was chosen (OK), else 0, and *name the
+ * dialog's full-path field as a string record (the chosen path; on cancel
+ * what the field held before: "" for the open dialog, the suggested name for
+ * the save dialog).  The open dialog has the title "Open file" and the
+ * button "Open"; the save dialog the prompt as its title, the button "Save"
+ * and the suggested name in its name field (its first 259 characters; a NUL
+ * ends it).  Each returns *ok. */
+int32_t os_select_input_file(int32_t ignored, int32_t *ok, const uint32_t **name);
+int32_t os_select_output_file(const uint32_t *prompt, const uint32_t *suggested_name, int32_t *ok,
+                              const uint32_t **name);
+
 #ifdef __cplusplus
 }
 #endif

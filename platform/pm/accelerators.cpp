@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pm/input.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/windows.h"
 
@@ -16,11 +17,6 @@ Desktop::AcceleratorTables &accelerators() { return desktop().accelerators; }
 const std::vector<ACCEL> *table_of(HACCEL haccel) {
   auto it = accelerators().tables.find(haccel);
   return it == accelerators().tables.end() ? nullptr : &it->second;
-}
-
-int lower_key_form(int c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-  return c;
 }
 
 // The key stroke of a WM_CHAR, as the translation reads it.

@@ -1,7 +1,9 @@
 // Buttons (WC_BUTTON): push buttons, check boxes, radio buttons and user
 // buttons.  A press captures the mouse; the button shows pressed while the
 // pointer is over it, and a release over it is a click.  Space clicks the
-// focused button.
+// focused button.  A "~" in the text puts the mnemonic on the character
+// after it: the label is drawn without the "~", that character underlined,
+// and Alt with it presses the button in a dialog.
 #include <algorithm>
 
 #include "platform/pm/controls.h"
@@ -30,7 +32,7 @@ int32_t box_size() { return text_measure().line_height - 2; }
 
 void size_to_text(HWND hwnd) {
   TextMeasure m = text_measure();
-  int32_t t = text_width(window_text(hwnd));
+  int32_t t = text_width(mnemonic_label(window_text(hwnd)).label);
   ULONG kind = kind_of(hwnd);
   if (kind == BS_PUSHBUTTON) autosize(hwnd, t + 2 * push_padding_x, m.line_height + 2 * push_padding_y);
   else if (is_check_kind(kind) || is_radio_kind(kind)) autosize(hwnd, box_size() + box_gap + t, m.line_height);
@@ -100,11 +102,12 @@ void paint_push_button(HWND hwnd, const ButtonState &s) {
   p.outline(all, edge_rgb);
   if (window_style(hwnd) & BS_DEFAULT) p.outline(Rect{1, 1, all.xRight - 1, all.yTop - 1}, edge_rgb);
   if (has_focus(hwnd)) p.outline(Rect{3, 3, all.xRight - 3, all.yTop - 3}, disabled_text_rgb);
-  std::string text = window_text(hwnd);
+  MnemonicLabel text = mnemonic_label(window_text(hwnd));
   int32_t shift = s.hilited ? 1 : 0;
   TextMeasure m = text_measure();
-  Point baseline{(p.width() - text_width(text)) / 2 + shift, (p.height() - m.line_height) / 2 + m.descender - shift};
-  p.text_at(text.data(), int32_t(text.size()), baseline, label_rgb(hwnd));
+  Point baseline{(p.width() - text_width(text.label)) / 2 + shift,
+                 (p.height() - m.line_height) / 2 + m.descender - shift};
+  p.label_at(text.label, text.mnemonic, baseline, label_rgb(hwnd));
 }
 
 // The box (or circle) at the left, centred vertically, the text after it.
@@ -131,10 +134,12 @@ void paint_check_or_radio(HWND hwnd, const ButtonState &s, bool radio) {
       }
     }
   }
-  std::string text = window_text(hwnd);
+  MnemonicLabel text = mnemonic_label(window_text(hwnd));
   int32_t x = size + box_gap;
-  p.text(text.c_str(), x, label_rgb(hwnd));
-  if (has_focus(hwnd)) p.outline(Rect{x - 2, 0, std::min(p.width(), x + text_width(text) + 2), p.height()}, disabled_text_rgb);
+  TextMeasure m = text_measure();
+  p.label_at(text.label, text.mnemonic, Point{x, (p.height() - m.line_height) / 2 + m.descender}, label_rgb(hwnd));
+  if (has_focus(hwnd))
+    p.outline(Rect{x - 2, 0, std::min(p.width(), x + text_width(text.label) + 2), p.height()}, disabled_text_rgb);
 }
 
 ULONG user_state(HWND hwnd, const ButtonState &s) {

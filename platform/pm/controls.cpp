@@ -122,6 +122,8 @@ bool is_radio_button(HWND hwnd) {
   return of_class(hwnd, WC_BUTTON) && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
 }
 
+bool is_button(HWND hwnd) { return of_class(hwnd, WC_BUTTON); }
+
 bool is_push_button(HWND hwnd) {
   return of_class(hwnd, WC_BUTTON) && (window_style(hwnd) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
 }

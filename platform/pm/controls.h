@@ -81,6 +81,7 @@ std::vector<HWND> dialog_controls(HWND dialog);
 std::vector<HWND> button_group(HWND button);
 bool is_radio_button(HWND hwnd);
 bool is_push_button(HWND hwnd);
+bool is_button(HWND hwnd);  // of WC_BUTTON, any kind
 bool takes_focus(HWND hwnd);
 
 }  // namespace tirel::platform

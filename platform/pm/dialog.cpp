@@ -3,8 +3,11 @@
 // and the modal loop.
 #include <algorithm>
 
+#include "platform/pm/activation.h"
 #include "platform/pm/controls.h"
 #include "platform/pm/frames.h"
+#include "platform/pm/input.h"
+#include "platform/pm/part_painter.h"
 #include "platform/pm/resources.h"
 #include "platform/pm/windows.h"
 
@@ -97,8 +100,24 @@ void move_in_group(HWND dialog, HWND focus, bool forward) {
   if (is_radio_button(to) && (window_style(to) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON) WinSendMsg(to, BM_CLICK, 0, 0);
 }
 
+// Alt and a button's mnemonic: a push button is pressed, any other button
+// gets the focus and is clicked.  False when no button has it.
+bool press_mnemonic(HWND dialog, int character) {
+  for (HWND c : dialog_controls(dialog)) {
+    if (!is_button(c) || !takes_focus(c)) continue;
+    MnemonicLabel m = mnemonic_label(window_text(c));
+    if (m.mnemonic < 0 || lower_key_form(uint8_t(m.label[size_t(m.mnemonic)])) != lower_key_form(character)) continue;
+    if (!is_push_button(c)) focus_control(dialog, c);
+    WinSendMsg(c, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 MRESULT dialog_key(HWND dialog, MPARAM mp1, MPARAM mp2) {
   KeyStroke k = key_stroke(mp1, mp2);
+  if (!k.released() && (k.flags & KC_ALT) && !(k.flags & KC_CTRL) && (k.flags & KC_CHAR))
+    return press_mnemonic(dialog, k.character);
   if (k.released() || (k.flags & (KC_CTRL | KC_ALT))) return 0;
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (k.is(VK_TAB) || k.character == '\t') {
@@ -133,6 +152,14 @@ void dialog_focus(HWND dialog, MPARAM other, bool gaining) {
 }
 
 }  // namespace
+
+void activate_after_dialog(HWND owner) {
+  if (WinQueryActiveWindow(HWND_DESKTOP)) return;
+  if (owner && owner != HWND_DESKTOP && WinIsWindow(0, owner) && WinIsWindowVisible(owner))
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  else
+    activate_next_frame();
+}
 
 HWND create_dialog(HWND parent, HWND owner, PFNWP dialog_proc, const DialogTemplate &t, void *create_params) {
   FRAMECDATA data{sizeof(FRAMECDATA), t.frame_flags, 0, 0};
@@ -221,6 +248,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialog_proc, ULONG module, ULONG 
   if (!dialog) return DID_ERROR;
   ULONG result = WinProcessDlg(dialog);
   WinDestroyWindow(dialog);
+  activate_after_dialog(owner);
   return result;
 }
 

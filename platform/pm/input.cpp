@@ -97,4 +97,9 @@ void input_key(const Key &key, ULONG modifiers, bool down) {
   queue_input(WM_CHAR, mp_from_shorts(int32_t(flags), 1), mp_from_shorts(c, int32_t(key.virtual_key)));
 }
 
+int lower_key_form(int c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  return c;
+}
+
 }  // namespace tirel::platform

@@ -23,6 +23,9 @@ struct Key {
 // A key by its script name (enter, tab, f1, shift, …) or as one character.
 bool key_by_name(std::string_view name, Key *key);
 Key key_of_character(int character);
+// A character of ISO 8859-1 in its small form (capital letters lowered), as
+// mnemonics and accelerators compare letters.
+int lower_key_form(int character);
 // One half of a key stroke, with modifiers held for it besides those down.
 void input_key(const Key &key, ULONG modifiers, bool down);
 

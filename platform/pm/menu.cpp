@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/pm/frames.h"
+#include "platform/pm/part_painter.h"
 #include "platform/pm/windows.h"
 
 namespace tirel::platform {
@@ -254,15 +255,10 @@ bool is_pull_down(HWND menu) {
 ItemText split_item_text(const std::string &text) {
   ItemText t;
   size_t tab = text.find('\t');
-  std::string label = text.substr(0, tab);
   if (tab != std::string::npos) t.shortcut = text.substr(tab + 1);
-  for (size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '~' && i + 1 < label.size() && t.mnemonic < 0) {
-      t.mnemonic = int(t.label.size());
-      continue;
-    }
-    t.label += label[i];
-  }
+  MnemonicLabel m = mnemonic_label(text.substr(0, tab));
+  t.label = m.label;
+  t.mnemonic = m.mnemonic;
   return t;
 }
 

@@ -85,11 +85,7 @@ void lay_out_column(MenuData &data, int32_t cx, int32_t cy) {
 
 // The label with its mnemonic underlined, baseline at y.
 void draw_label(PartPainter &p, const ItemText &t, int32_t x, int32_t y, uint32_t rgb) {
-  p.text_at(t.label, Point{x, y}, rgb);
-  if (t.mnemonic < 0) return;
-  int32_t from = x + p.text_width(t.label.substr(0, size_t(t.mnemonic)));
-  int32_t to = x + p.text_width(t.label.substr(0, size_t(t.mnemonic) + 1));
-  p.fill(Rect{from, y - 2, to, y - 1}, rgb);
+  p.label_at(t.label, t.mnemonic, Point{x, y}, rgb);
 }
 
 int32_t baseline_in(PartPainter &p, const Rect &r) {

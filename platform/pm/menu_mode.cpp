@@ -5,6 +5,7 @@
 // MenuData::selected.  See pm_menus.h for the gestures and keys.
 #include <algorithm>
 
+#include "platform/pm/input.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/windows.h"
 
@@ -148,15 +149,10 @@ int next_item(const MenuData &data, int from, int step) {
   return -1;
 }
 
-int upper_key_form(int c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
-  return c;
-}
-
 int mnemonic_item(const MenuData &data, int c) {
   for (size_t i = 0; i < data.entries.size(); ++i) {
     ItemText t = split_item_text(data.entries[i].text);
-    if (t.mnemonic >= 0 && upper_key_form(uint8_t(t.label[size_t(t.mnemonic)])) == upper_key_form(c)) return int(i);
+    if (t.mnemonic >= 0 && lower_key_form(uint8_t(t.label[size_t(t.mnemonic)])) == lower_key_form(c)) return int(i);
   }
   return -1;
 }

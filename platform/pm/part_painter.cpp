@@ -89,6 +89,26 @@ void PartPainter::text_at(const std::string &s, Point baseline, uint32_t rgb) {
   text_at(s.data(), int32_t(s.size()), baseline, rgb);
 }
 
+void PartPainter::label_at(const std::string &label, int mnemonic, Point baseline, uint32_t rgb) {
+  text_at(label, baseline, rgb);
+  if (mnemonic < 0 || size_t(mnemonic) >= label.size()) return;
+  int32_t from = baseline.x + text_width(label.substr(0, size_t(mnemonic)));
+  int32_t to = baseline.x + text_width(label.substr(0, size_t(mnemonic) + 1));
+  fill(Rect{from, baseline.y - 2, to, baseline.y - 1}, rgb);
+}
+
+MnemonicLabel mnemonic_label(const std::string &text) {
+  MnemonicLabel m;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '~' && i + 1 < text.size() && m.mnemonic < 0) {
+      m.mnemonic = int(m.label.size());
+      continue;
+    }
+    m.label += text[i];
+  }
+  return m;
+}
+
 int32_t PartPainter::text_width(const std::string &s) { return text_width_in(hps_, s); }
 
 int32_t PartPainter::ascender() {

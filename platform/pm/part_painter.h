@@ -32,6 +32,8 @@ class PartPainter {
   // Text in the default font with its baseline starting at `baseline`.
   void text_at(const char *s, int32_t length, Point baseline, uint32_t rgb);
   void text_at(const std::string &s, Point baseline, uint32_t rgb);
+  // A label with the character at index `mnemonic` underlined (-1: none).
+  void label_at(const std::string &label, int mnemonic, Point baseline, uint32_t rgb);
   void line(Point from, Point to, uint32_t rgb);  // both end points drawn
   // A circle of the given radius round the centre, filled or outlined.
   void circle(Point centre, int32_t radius, uint32_t rgb, bool filled);
@@ -53,6 +55,14 @@ class PartPainter {
   HPS hps_;
   int32_t cx_ = 0, cy_ = 0;
 };
+
+// A text with "~" before its mnemonic character: the text shown (the first
+// such "~" left out) and the index of the mnemonic in it (-1: none).
+struct MnemonicLabel {
+  std::string label;
+  int mnemonic = -1;
+};
+MnemonicLabel mnemonic_label(const std::string &text);
 
 // The width of text in a space's current font.
 int32_t text_width_in(HPS hps, const std::string &s);

@@ -383,6 +383,7 @@ constexpr ULONG CMDSRC_ACCELERATOR = 3;
 }  // namespace tirel::platform
 
 #include "platform/pm/pm_controls.h"
+#include "platform/pm/pm_file_dialog.h"
 #include "platform/pm/pm_frames.h"
 #include "platform/pm/pm_gpi.h"
 #include "platform/pm/pm_menus.h"

@@ -139,11 +139,16 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialog_proc, ULONG module, ULONG 
 // first the first that takes it).  Everything else is the frame's.
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows and activates the dialog and dispatches messages until it is
-// dismissed; returns the result.  A WM_QUIT taken meanwhile ends the loop
+// dismissed; returns the result.  A dialog dismissed while system-modal
+// leaves no window active (none other could be activated meanwhile): the
+// caller activates what it wants then, or calls activate_after_dialog.  A WM_QUIT taken meanwhile ends the loop
 // with DID_ERROR and is posted again.
 ULONG WinProcessDlg(HWND hwnd);
 bool WinDismissDlg(HWND hwnd, ULONG result);  // hides it and ends WinProcessDlg
-// WinLoadDlg, WinProcessDlg and WinDestroyWindow in one.
+// When no window is active, activates `owner` if it is a shown window,
+// else the frontmost frame.
+void activate_after_dialog(HWND owner);
+// WinLoadDlg, WinProcessDlg, WinDestroyWindow and activate_after_dialog in one.
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialog_proc, ULONG module, ULONG id, void *create_params);
 MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool WinSetDlgItemText(HWND dialog, ULONG id, const char *text);

@@ -30,12 +30,17 @@ TEST_F(PmButtons, AutosizeFitsTheTextByTheDocumentedRule) {
       {WC_STATIC, SS_TEXT | SS_AUTOSIZE, "Dynamic", 150, -1, -1, h},  // width given: kept
       {WC_BUTTON, BS_PUSHBUTTON | BS_AUTOSIZE, "Sized", 60, 30, -1, 30},
       {WC_BUTTON, BS_PUSHBUTTON, "No autosize", 0, 0, -2, 0},
+      // A mnemonic's "~" is not shown, so it takes no room.
+      {WC_BUTTON, BS_PUSHBUTTON | BS_AUTOSIZE, "~Open", 0, 0, 20, h + 8},
+      {WC_BUTTON, BS_AUTORADIOBUTTON | BS_AUTOSIZE, "Bl~ue", 0, 0, h - 2 + 6, h},
   };
   ULONG id = 1;
   for (const Case &c : cases) {
     HWND hwnd = control(c.window_class, c.text, c.style, id++, 10, 10, c.cx, c.cy);
     WindowPos p = pos_of(hwnd);
-    int32_t text = text_width(c.text, int32_t(std::strlen(c.text)));
+    std::string shown = c.text;
+    if (size_t tilde = shown.find('~'); tilde != std::string::npos && c.window_class == WC_BUTTON) shown.erase(tilde, 1);
+    int32_t text = text_width(shown);
     int32_t want_w = c.extra_w == -1 ? c.cx : c.extra_w == -2 ? 0 : text + c.extra_w;
     EXPECT_GT(text, 10) << c.text;
     EXPECT_EQ(p.cx, want_w) << c.text;

@@ -197,6 +197,23 @@ TEST_F(PmDialogs, ProcessDlgRunsUntilDismissed) {
   }
 }
 
+// A modal dialog leaves no window active when it ends (none could be
+// activated while it was system-modal); WinDlgBox then activates its
+// owner, as activate_after_dialog does for a dialog run step by step.
+TEST_F(PmDialogs, TheOwnerIsActiveAgainAfterAModalDialog) {
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+  queue_script({"key esc"});
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, nullptr, 0, 100, nullptr), DID_CANCEL);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+  HWND d = WinLoadDlg(HWND_DESKTOP, owner, nullptr, 0, 100, nullptr);
+  queue_script({"key esc"});
+  EXPECT_EQ(WinProcessDlg(d), DID_CANCEL);
+  WinDestroyWindow(d);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), 0u);
+  activate_after_dialog(owner);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+}
+
 // While a dialog is system-modal, other windows take no input, but a
 // message box that it owns does; after the box the dialog goes on.
 TEST_F(PmDialogs, AMessageBoxFromAModalDialogTakesInput) {
