@@ -19,6 +19,11 @@ trap 'rm -rf "$work"' EXIT
 actual_status=$?
 failed=0
 
+# AddressSanitizer warns when a halt unwinds a very deep host stack (deep
+# recursion ending in "Stack overflow."); that warning, from its marker line
+# to its "For details see" line, is not the program's output.
+sed -i '/WARNING: ASan is ignoring requested __asan_handle_no_return/,/^For details see/d' "$work/err"
+
 if [ "$actual_status" -ne "$status" ]; then
   echo "exit status $actual_status, expected $status"
   failed=1
