@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_file_status.h"
+#include "platform/dos_paths.h"
 
 namespace tirel::platform {
 namespace {
@@ -25,8 +26,8 @@ APIRET path_error(int error) {
   }
 }
 
-// The process's working directory, or "" with errno set when it has none
-// (it was removed, or it cannot be reached).
+}  // namespace
+
 std::string working_directory() {
   std::string path(256, '\0');
   for (;;) {
@@ -38,8 +39,6 @@ std::string working_directory() {
     path.resize(path.size() * 2);
   }
 }
-
-}  // namespace
 
 APIRET DosQueryPathInfo(const char *name, ULONG level, void *buffer, ULONG buffer_size) {
   if (!name || level != FIL_STANDARD || !buffer || buffer_size < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;

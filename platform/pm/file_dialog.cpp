@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dos_paths.h"
 #include "platform/pm/controls.h"
 #include "platform/pm/frames.h"
 #include "platform/pm/resources.h"
@@ -30,12 +30,8 @@ bool is_directory(const std::string &path) {
 }
 
 std::string current_directory() {
-  std::vector<char> buffer(4096);
-  while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE || buffer.size() >= (1u << 20)) return "/";
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
+  std::string path = working_directory();
+  return path.empty() ? "/" : path;
 }
 
 // `name` taken from `directory` (unless it is absolute), with "." and
