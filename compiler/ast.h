@@ -45,6 +45,7 @@ struct Type {
   ArrayKind array_kind = ArrayKind::Lazy;
   bool strict = false;  // `!`: a strict argument, or a strict field
   bool unique = false;  // `*`
+  bool grouped = false; // written in parentheses: in an interface, a function result ends the arguments
 };
 
 // One class of a context: the class (named after its member) on a variable.

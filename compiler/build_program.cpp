@@ -42,22 +42,30 @@ Toolchain find_toolchain() {
   return t;
 }
 
-int compile_program(const std::string &cpp, const std::string &output, const std::string &optimisation,
-                    const Toolchain &tools, std::ostream &err) {
+std::string object_flags() {
+  const char *extra = std::getenv("TIRELC_CXXFLAGS");  // for instance the sanitizers of the library's build
+  return extra ? extra : TIRELC_DEFAULT_CXXFLAGS;
+}
+
+namespace {
+
+// clang++ on cpp with the flags of generated code, then `rest`.
+int run_cxx(const std::string &cpp, const std::string &optimisation, const Toolchain &tools,
+            const std::vector<std::string> &rest, std::ostream &err) {
   // Position-dependent, as code for the machine is: its registers and
   // variables are then addressed directly, not through the offset table.
   std::vector<std::string> args = {TIRELC_CXX, "-std=c++20", "-fwrapv", "-fno-strict-aliasing", optimisation,
                                    "-w", "-fno-pie", "-no-pie"};
   for (const std::string &dir : tools.include_dirs) args.push_back("-I" + dir);
-  const char *extra = std::getenv("TIRELC_CXXFLAGS");  // for instance the sanitizers of the library's build
-  std::string flags = extra ? extra : TIRELC_DEFAULT_CXXFLAGS;
+  std::string flags = object_flags();
   for (size_t i = 0; i < flags.size();) {
     size_t j = flags.find(' ', i);
     if (j == std::string::npos) j = flags.size();
     if (j > i) args.push_back(flags.substr(i, j - i));
     i = j + 1;
   }
-  args.insert(args.end(), {cpp, "-o", output, "-L" + tools.library_dir, "-ltirel", "-Wl,-rpath," + tools.library_dir});
+  args.push_back(cpp);
+  args.insert(args.end(), rest.begin(), rest.end());
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -77,6 +85,20 @@ int compile_program(const std::string &cpp, const std::string &output, const std
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int compile_program(const std::string &cpp, const std::vector<std::string> &objects, const std::string &output,
+                    const std::string &optimisation, const Toolchain &tools, std::ostream &err) {
+  std::vector<std::string> rest = objects;
+  rest.insert(rest.end(), {"-o", output, "-L" + tools.library_dir, "-ltirel", "-Wl,-rpath," + tools.library_dir});
+  return run_cxx(cpp, optimisation, tools, rest, err);
+}
+
+int compile_object(const std::string &cpp, const std::string &object, const std::string &optimisation,
+                   const Toolchain &tools, std::ostream &err) {
+  return run_cxx(cpp, optimisation, tools, {"-c", "-o", object}, err);
 }
 
 }  // namespace tirelc

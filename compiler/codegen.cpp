@@ -42,7 +42,7 @@ namespace {
 void arity_of(const Type *t, int &arity, std::vector<bool> &strict) {
   arity = 0;
   strict.clear();
-  while (t && t->kind == TypeKind::Fun) {
+  while (t && t->kind == TypeKind::Fun && !t->grouped) {
     strict.push_back(t->args[0]->strict);
     ++arity;
     t = t->args[1].get();
@@ -159,15 +159,6 @@ const Decl *Program::signature_of(const std::string &module, const std::string &
   return nullptr;
 }
 
-// The name a function with a context is exported under: its classes
-// after its name, as the library names its own (`sort+<.<>`).
-std::string with_classes(const std::string &name, const std::vector<std::string> &context) {
-  if (context.empty()) return name;
-  std::string out = name + "+<";
-  for (size_t i = 0; i < context.size(); ++i) out += (i ? ":." : ".") + context[i];
-  return out + ">";
-}
-
 // Arguments from `first` on by the `!` marks of a declared type.
 void declared_marks(const Decl *sig, int first, std::vector<bool> &strict) {
   if (!sig) return;
@@ -255,6 +246,13 @@ bool Program::compiled_in_library(const std::string &module) const {
   return m && m->in_library && !m->ast.interface;
 }
 
+// A module whose code is not in this program's C++: one in the library,
+// or one read from its interface file (compiled by itself).
+bool Program::compiled_elsewhere(const std::string &module) const {
+  const LoadedModule *m = modules_.find(module);
+  return m && (m->ast.interface || compiled_in_library(module));
+}
+
 // The exports of a source module compiled into the library, as the
 // library module's own build names them (top_level, instance_member):
 // the dictionary first for a function with a context, the `!` marks of
@@ -311,7 +309,7 @@ int Program::constructor(const std::string &module, const std::string &name, Loc
   if (!c) throw Unsupported{at, "the constructor " + name};
   ConInfo info;
   info.name = name;
-  info.external = compiled_in_library(module);
+  info.external = compiled_elsewhere(module);
   info.exported = options_.library_module && module == main_.name;
   info.descriptor = info.external || info.exported ? export_symbol(module, "d", name) : new_name("c_" + identifier(name));
   info.arity = int(c->fields.size());
@@ -612,7 +610,8 @@ bool Program::generate(std::ostream &out) {
   out << bodies.str();
 
   // static data, laid out once before the run: the module name records first
-  out << "\nstatic struct Layout {\n  Layout() {\n";
+  // in an unnamed namespace: each module linked into a program has its own
+  out << "\nnamespace {\nstruct Layout {\n  Layout() {\n";
   for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
   for (const auto &[fields, v] : dictionary_records_)
     out << "    " << v << " = define_record(\"_R" << fields << "\", \"" << std::string(size_t(fields), 'a') << "\");\n";
@@ -628,7 +627,7 @@ bool Program::generate(std::ostream &out) {
     if (f.caf) out << "    caf_" << f.cname << ".block = define_caf_block(1);\n";
   }
   for (const auto &[text, v] : strings_) out << "    " << v << " = define_static_string(std::string_view(" << quoted(text) << ", " << text.size() << "));\n";
-  out << "  }\n} layout;\n";
+  out << "  }\n} layout;\n}  // namespace\n";
   if (options_.library_module) return true;
   out << "\n";
   const Fn &m = fns_[size_t(main_fn)];

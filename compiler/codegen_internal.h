@@ -349,6 +349,7 @@ class Program {
   void load_library();
   void load_compiled_library_module(const LoadedModule &m);
   bool compiled_in_library(const std::string &module) const;
+  bool compiled_elsewhere(const std::string &module) const;
   void add_library_module_exports();
   void emit_function(std::ostream &out, int i);
   void emit_entries(std::ostream &out, int i);

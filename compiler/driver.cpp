@@ -8,14 +8,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "compiler/fixity.h"
-#include "compiler/infer.h"
-#include "compiler/modules.h"
-#include "compiler/rename.h"
 #include "compiler/build_program.h"
 #include "compiler/codegen.h"
-#include "compiler/coverage.h"
-#include "compiler/uniqueness.h"
+#include "compiler/infer.h"
+#include "compiler/module_build.h"
+#include "compiler/modules.h"
 
 namespace tirelc {
 
@@ -24,8 +21,10 @@ namespace {
 const char usage[] =
     "usage: tirelc [options] file.tl -o program | -c Lib.tl | --emit-cpp file.tl | --check file.tl\n"
     "  -o program               compile and link the program\n"
-    "  -c                       compile a library module: its C++ (every export, no main)\n"
-    "                           into the build directory as <Module>.cpp\n"
+    "  -c                       compile a module by itself (every export, no main) into the\n"
+    "                           build directory: <Module>.cpp, .o, and its interface <Module>.tli\n"
+    "  --cpp-only               with -c: only the C++ (a module built into the library)\n"
+    "  -v                       name each module as it is compiled\n"
     "  --emit-cpp               print the generated C++\n"
     "  -O0 … -O3                how far clang++ optimises the program (default -O1)\n"
     "  --heap size, --stack size  the defaults the program runs with (64m, 1m)\n"
@@ -47,6 +46,8 @@ struct Options {
   bool implicit_imports = true;
   bool emit_cpp = false;
   bool library_module = false;  // -c
+  bool cpp_only = false;
+  bool verbose = false;
   std::string output;
   std::string build_dir = "tirel-build";
   std::string optimisation = "-O1";
@@ -61,14 +62,10 @@ std::string directory_of(const std::string &path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-// The fixities in scope in a module: those its imports declare, then its own.
-FixityTable fixities_of(const LoadedModule &m, ModuleSet &set) {
-  FixityTable table;
-  for (const std::string &name : m.imported)
-    if (const LoadedModule *dep = set.find(name))
-      for (const auto &[op, f] : dep->declared.fixities) table.declare(op, f);
-  for (const auto &[op, f] : m.declared.fixities) table.declare(op, f);
-  return table;
+// A module's name: its file's name without the extension.
+std::string module_name(const std::string &path) {
+  std::string file = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  return file.substr(0, file.rfind('.'));
 }
 
 bool parse_options(const std::vector<std::string> &args, Options &o, std::ostream &err) {
@@ -82,6 +79,8 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     else if (a == "--emit-cpp") o.emit_cpp = true;
     else if (a == "-c") o.library_module = o.codegen.library_module = true;
     else if (a == "--no-line-directives") o.codegen.line_directives = false;
+    else if (a == "--cpp-only") o.cpp_only = true;
+    else if (a == "-v") o.verbose = true;
     else if (a == "-O0" || a == "-O1" || a == "-O2" || a == "-O3") o.optimisation = a;
     else if (a == "-o" || a == "--heap" || a == "--stack" || a == "--build-dir") {
       if (i + 1 == args.size()) {
@@ -134,40 +133,14 @@ bool parse_options(const std::vector<std::string> &args, Options &o, std::ostrea
     return false;
   }
   if (o.library_module && !o.output.empty()) {
-    err << "tirelc: -c writes the module's C++ into the build directory; -o names a program\n";
+    err << "tirelc: -c writes the module's files into the build directory; -o names a program\n";
+    return false;
+  }
+  if (o.cpp_only && !o.library_module) {
+    err << "tirelc: --cpp-only goes with -c\n";
     return false;
   }
   return true;
-}
-
-// Writes the generated C++ into the build directory as <module>.cpp, with a
-// dependency file that names every source it was compiled from as what
-// `target` depends on.  Returns the C++ file's path, empty after an error.
-std::string write_cpp(const std::string &cpp, const Options &o, const std::string &module, const std::string &target,
-                      const std::vector<std::string> &sources, std::ostream &err) {
-  mkdir(o.build_dir.c_str(), 0777);
-  std::string stem = o.build_dir + "/" + (module.empty() ? "Main" : module);
-  std::string path = stem + ".cpp";
-  {
-    std::ofstream deps(stem + ".d");
-    auto escaped = [](const std::string &p) {
-      std::string out;
-      for (char c : p) out += (c == ' ' || c == '#' || c == '$') ? std::string("\\") + c : std::string(1, c);
-      return out;
-    };
-    deps << escaped(target) << ":";
-    for (const std::string &s : sources) deps << " \\\n  " << escaped(s);
-    deps << "\n";
-  }
-  {
-    std::ofstream file(path);
-    file << cpp;
-    if (!file) {
-      err << "tirelc: cannot write " << path << "\n";
-      return "";
-    }
-  }
-  return path;
 }
 
 }  // namespace
@@ -176,25 +149,40 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
   Options o;
   if (!parse_options(args, o, err)) return 1;
   Diagnostics diags;
-  InferenceResult types_of_main;
-  ModuleSet modules(diags, {directory_of(o.input), o.include_dirs, o.library_dir}, o.implicit_imports);
+  BuildSettings settings;
+  settings.path = {directory_of(o.input), o.include_dirs, o.library_dir};
+  settings.implicit_imports = o.implicit_imports;
+  settings.build_dir = o.build_dir;
+  settings.optimisation = o.optimisation;
+  settings.codegen = o.codegen;
+  settings.verbose = o.verbose;
+  ModuleBuilder builder(settings, diags, err);
+  bool inspecting = o.check || o.dump_ast || o.dump_types || o.dump_instances;
+  if (o.library_module && !o.emit_cpp && !inspecting) {
+    bool ok = builder.compile(module_name(o.input), o.input, o.cpp_only);
+    err << diags.format_all();
+    return ok && diags.error_count() == 0 ? 0 : 1;
+  }
+  ModuleSet modules(diags, settings.path, o.implicit_imports);
+  // Checking reads the imported source modules themselves; compiling reads
+  // the interfaces that compiling each by itself wrote.
+  if (!inspecting) modules.read_compiled_interfaces(builder.interfaces());
   LoadedModule *main = modules.load_main(o.input);
   if (!main) {
     err << "tirelc: cannot read " << o.input << "\n";
     return 1;
   }
-  for (LoadedModule *m : modules.in_dependency_order()) {
-    resolve_fixities(m->ast, fixities_of(*m, modules), diags);
-    rename_module(*m, modules, diags);
+  if (builder.failed()) {  // an imported module did not compile: its errors are the ones to read
+    err << diags.format_all();
+    return 1;
   }
+  resolve_names(modules, diags);
   if (o.dump_ast) out << print(main->ast) << "\n";
   // Types are inferred over names that resolved; after an error in an
   // earlier stage the checker would only repeat it.
-  if (diags.error_count() == 0) {
-    types_of_main = infer_types(modules, *main, diags);
-    const InferenceResult &types = types_of_main;
-    check_uniqueness(*main, modules, diags);
-    check_coverage(*main, modules, diags);
+  InferenceResult types;
+  if (diags.error_count() == 0 && !builder.failed()) {
+    types = check_module(modules, *main, diags);
     if (o.dump_types)
       for (const InferredBinding &b : types.bindings) out << b.name << " :: " << b.type << "\n";
     if (o.dump_instances)
@@ -202,25 +190,23 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         if (r.loc.file == main->file)
           out << r.loc.line << ":" << r.loc.col << " " << r.class_name << " " << r.export_name << "\n";
   }
-  if (diags.error_count() == 0 && !o.check && (o.emit_cpp || o.library_module || !o.output.empty())) {
+  if (diags.error_count() == 0 && !builder.failed() && !o.check && (o.emit_cpp || !o.output.empty())) {
     std::ostringstream cpp;
-    if (generate_program(modules, *main, types_of_main, o.codegen, cpp, diags)) {
+    if (generate_program(modules, *main, types, o.codegen, cpp, diags)) {
       if (o.emit_cpp) out << cpp.str();
-      if ((o.library_module && !o.emit_cpp) || !o.output.empty()) {
+      if (!o.output.empty()) {
         err << diags.format_all();
-        std::vector<std::string> sources;
-        for (const LoadedModule *m : modules.in_dependency_order()) sources.push_back(m->path);
-        // a library module's C++ is the build's to compile; a program's is compiled and linked here
-        std::string module = main->name.empty() ? "Main" : main->name;
-        std::string target = o.library_module ? o.build_dir + "/" + module + ".cpp" : o.output;
-        std::string path = write_cpp(cpp.str(), o, main->name, target, sources, err);
+        std::vector<std::string> sources = builder.sources();
+        for (const LoadedModule *m : modules.in_dependency_order())
+          if (m->source.empty()) sources.push_back(m->path);
+        std::string path = write_cpp(cpp.str(), o.build_dir, main->name, o.output, sources, err);
         if (path.empty()) return 1;
-        return o.library_module ? 0 : compile_program(path, o.output, o.optimisation, find_toolchain(), err);
+        return compile_program(path, builder.objects(), o.output, o.optimisation, find_toolchain(), err);
       }
     }
   }
   err << diags.format_all();
-  return diags.error_count() ? 1 : 0;
+  return diags.error_count() || builder.failed() ? 1 : 0;
 }
 
 }  // namespace tirelc

@@ -67,16 +67,17 @@ std::string instance_export_name(const Decl &d) {
       break;
     default: code = "?"; break;
   }
-  std::string name = d.names[0] + "+" + code;
-  if (!d.context.empty()) {
-    std::vector<std::string> classes;
-    for (const Constraint &c : d.context) classes.push_back(c.class_name);
-    std::sort(classes.begin(), classes.end());
-    name += "+<";
-    for (size_t i = 0; i < classes.size(); ++i) name += (i ? ":." : ".") + classes[i];
-    name += ">";
-  }
-  return name;
+  std::vector<std::string> classes;
+  for (const Constraint &c : d.context) classes.push_back(c.class_name);
+  std::sort(classes.begin(), classes.end());
+  return with_classes(d.names[0] + "+" + code, classes);
+}
+
+std::string with_classes(const std::string &name, const std::vector<std::string> &context) {
+  if (context.empty()) return name;
+  std::string out = name + "+<";
+  for (size_t i = 0; i < context.size(); ++i) out += (i ? ":." : ".") + context[i];
+  return out + ">";
 }
 
 }  // namespace tirelc

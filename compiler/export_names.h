@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "compiler/ast.h"
 
@@ -20,5 +21,9 @@ std::string export_symbol(const std::string &module, const std::string &kind, co
 // The unencoded name a user instance is exported under: member+T, T the
 // type's name (or code), and its classes for an instance with a context.
 std::string instance_export_name(const Decl &d);
+
+// The name a function with a context is exported under: its classes, in
+// the order of its dictionaries, after its name (`sort+<.<>`).
+std::string with_classes(const std::string &name, const std::vector<std::string> &context);
 
 }  // namespace tirelc

@@ -310,6 +310,22 @@ class Inference {
     return "(" + ctx + ") => " + type;
   }
 
+  // The scheme with `arity` arrows, the rest of the type as one result.
+  std::string show_scheme_with_arity(const Scheme &s, size_t arity) {
+    TypePrinter p;
+    std::string type;
+    Ty t = prune(s.type);
+    for (size_t i = 0; i < arity && !t->is_var && t->con == fun_con; ++i) {
+      type += p.print(t->args[0], 1) + " -> ";
+      t = prune(t->args[1]);
+    }
+    type += p.print(t, 1);
+    if (s.context.empty()) return type;
+    std::string ctx;
+    for (const Pred &c : s.context) ctx += (ctx.empty() ? "" : ", ") + class_display(c.cls) + " " + p.print(c.type);
+    return "(" + ctx + ") => " + type;
+  }
+
   // ---------------------------------------------------------------- modules
 
   void module(LoadedModule &m, bool is_main) {
@@ -338,7 +354,9 @@ class Inference {
       for (Decl *d : bindings) {
         if (d->kind != DeclKind::Function) continue;
         auto it = globals_.find(m.name + "." + d->names[0]);
-        if (it != globals_.end()) result_.bindings.push_back({d->names[0], show_scheme(it->second)});
+        if (it != globals_.end())
+          result_.bindings.push_back({d->names[0], show_scheme(it->second),
+                                      show_scheme_with_arity(it->second, d->equations[0].args.size())});
       }
   }
 

@@ -18,6 +18,10 @@ namespace tirelc {
 struct InferredBinding {
   std::string name;
   std::string type;  // "((==) a) => a -> [a] -> Bool"
+  // The same with as many arrows as the binding's equations have
+  // arguments, the rest of the type in parentheses: how an interface
+  // file states it ("a -> (b -> a)" for `k x = \y -> x`).
+  std::string interface_type;
 };
 
 struct ResolvedInstance {

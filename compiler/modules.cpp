@@ -171,7 +171,18 @@ LoadedModule *ModuleSet::load(const std::string &name, Loc from) {
       std::ifstream probe(path);
       if (!probe) continue;
       loading_.insert(name);
-      LoadedModule *m = read(name, path, interface, library);
+      LoadedModule *m = nullptr;
+      if (compiled_ && !interface && !library) {
+        std::string compiled = compiled_(name, path, from);
+        if (compiled.empty()) {
+          loading_.erase(name);
+          return nullptr;
+        }
+        m = read(name, compiled, true, false);
+        if (m) m->source = path;
+      } else {
+        m = read(name, path, interface, library);
+      }
       if (!m) break;
       load_imports(*m);
       loading_.erase(name);

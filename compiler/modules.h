@@ -3,6 +3,7 @@
 // exports.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,7 +45,16 @@ struct LoadedModule {
   Declared declared;             // every top-level name
   std::vector<std::string> imported;  // the modules it imports, implicit ones first
   bool renamed = false;
+  // Read from the interface file that compiling its source `source` wrote
+  // (separate compilation); empty otherwise.
+  std::string source;
 };
+
+// Separate compilation: given an imported source module (not the
+// library's) by name and path, and where it is imported, compiles it where needed and returns the
+// path of its interface file, which is read in its place; empty after an
+// error, which it has reported.
+using CompiledInterface = std::function<std::string(const std::string &name, const std::string &source, Loc from)>;
 
 struct SearchPath {
   std::string source_dir;                // the directory of the file compiled
@@ -66,6 +76,9 @@ class ModuleSet {
   // be read.
   LoadedModule *load_main(const std::string &path);
   LoadedModule *find(const std::string &name);
+  // From now on an imported source module is read from the interface file
+  // that `compiled` gives for it.
+  void read_compiled_interfaces(CompiledInterface compiled) { compiled_ = std::move(compiled); }
   // Every loaded module, each after the modules it imports.
   const std::vector<LoadedModule *> &in_dependency_order() const { return order_; }
 
@@ -80,6 +93,7 @@ class ModuleSet {
   std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
   std::set<std::string> loading_;  // the chain of imports being loaded, for cycles
   std::vector<LoadedModule *> order_;
+  CompiledInterface compiled_;
 };
 
 // Collects the top-level names of a parsed module; reports a name

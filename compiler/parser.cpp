@@ -680,8 +680,10 @@ TypePtr Parser::atype() {
       parts.push_back(type());
     }
     expect(Tok::RParen, "`)`");
-    if (parts.size() == 1) out = std::move(parts[0]);
-    else {
+    if (parts.size() == 1) {
+      out = std::move(parts[0]);
+      out->grouped = true;
+    } else {
       if (parts.size() > max_tuple_size)
         fail(t.loc, "tuple type of " + std::to_string(parts.size()) + " components: at most 32");
       out = make_type(TypeKind::Tuple, t.loc);

@@ -43,9 +43,11 @@ bool is_tuple_con(const std::string &c);
 class TypePrinter {
  public:
   std::string print(const Ty &t);
+  // Precedence: 0 anywhere, 1 as a function's argument, 2 as an argument
+  // of a constructor.
+  std::string print(const Ty &t, int precedence);
 
  private:
-  std::string print(const Ty &t, int precedence);
   std::map<const TyNode *, std::string> names_;
 };
 
