@@ -82,5 +82,67 @@ TEST(Interfaces, LibraryChecks) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The interface a module compiled by itself gets: every exported
+// declaration in the form of the library's interfaces, the export names
+// the object defines, arities as its equations have them, and a text that
+// reads back without error.
+TEST(Interfaces, WrittenForAModuleCompiledByItself) {
+  testing::SourceTree tree;
+  std::string lib = tree.write("Trees.tl", R"(module Trees where
+
+data Tree a = Leaf | Node !(Tree a) a !(Tree a)
+type Forest a = [Tree a]
+
+infixr 5 +++.
+(+++.) :: Tree a -> Tree a -> Tree a
+Leaf +++. t = t
+Node l x r +++. t = Node l x (r +++. t)
+
+instance toInt (Tree a) where
+  toInt Leaf = 0
+  toInt (Node l _ r) = 1 + toInt l + toInt r
+
+instance (==) a => (==) (Tree a) where
+  Leaf == Leaf = True
+  Node a x b == Node c y d = x == y && a == c && b == d
+  _ == _ = False
+
+insert x Leaf = Node Leaf x Leaf
+insert x (Node l y r)
+  | x < y = Node (insert x l) y r
+  | otherwise = Node l y (insert x r)
+
+adder :: Int -> Int -> Int
+adder n = \m -> n + m
+
+sizes :: Forest a -> [Int]
+sizes f = map toInt f
+
+_hidden = 1
+)");
+  std::string build = tree.root() + "/build";
+  testing::Outcome r = testing::run_tirelc({"-c", lib, "--build-dir", build});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(build + "/Trees.tli");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string written = text.str();
+  // the imports are the module's own, implicit ones included
+  EXPECT_NE(written.find("import StdList\nimport Basics\n"), std::string::npos) << written;
+  std::string declarations = written.substr(written.find("infixr"));
+  EXPECT_EQ(declarations,
+            "infixr 5 +++.\n"
+            "data Tree a = Leaf | Node !(Tree a) a !(Tree a)\n"
+            "type Forest a = [Tree a]\n"
+            "(+++.) :: Tree a -> Tree a -> Tree a = \"+++.\"\n"
+            "instance toInt (Tree a) :: Tree a -> Int = \"toInt+Tree\"\n"
+            "instance ((==) a) => (==) (Tree a) :: Tree a -> Tree a -> Bool = \"==+Tree+<.==>\"\n"
+            "insert :: ((<) a) => a -> Tree a -> Tree a = \"insert+<.<>\"\n"
+            "adder :: Int -> (Int -> Int) = \"adder\"\n"
+            "sizes :: Forest a -> [Int] = \"sizes\"\n");
+  testing::Outcome back = testing::run_tirelc({"--check", build + "/Trees.tli"});
+  EXPECT_EQ(back.status, 0) << back.err;
+}
+
 }  // namespace
 }  // namespace tirelc
