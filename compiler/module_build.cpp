@@ -28,15 +28,6 @@ FixityTable fixities_of(const LoadedModule &m, ModuleSet &set) {
   return table;
 }
 
-bool read_file(const std::string &path, std::string &text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 bool exists(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -45,7 +36,7 @@ bool exists(const std::string &path) {
 // Writes text to path unless the file already holds exactly that.
 bool write_if_changed(const std::string &path, const std::string &text) {
   std::string old;
-  if (read_file(path, old) && old == text) return true;
+  if (read_whole_file(path, old) && old == text) return true;
   std::ofstream out(path, std::ios::binary);
   out << text;
   return bool(out);
@@ -65,11 +56,6 @@ std::string compiler_identity() {
   struct stat st;
   if (stat("/proc/self/exe", &st) != 0) return "?";
   return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-}
-
-std::string join_dir(const std::string &dir, const std::string &file) {
-  if (dir.empty()) return file;
-  return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
 }  // namespace
@@ -122,7 +108,7 @@ std::string ModuleBuilder::stem(const std::string &name) const { return settings
 // compiler and its flags.  Empty when an import could not be compiled.
 std::string ModuleBuilder::stamp_of(const std::string &name, const std::string &source) {
   std::string text;
-  read_file(source, text);
+  read_whole_file(source, text);
   std::ostringstream stamp;
   stamp << "tirelc module " << name << "\ncompiler " << compiler_identity() << "\nflags " << settings_.optimisation
         << " " << object_flags() << (settings_.implicit_imports ? "" : " --no-implicit-imports") << "\nsource "
@@ -130,32 +116,20 @@ std::string ModuleBuilder::stamp_of(const std::string &name, const std::string &
   // its imports, read as the module set will read them
   Diagnostics scratch;
   Module ast = parse_module(scratch, scratch.add_file(source, text), false);
-  std::vector<std::pair<std::string, Loc>> imports{{classes_module, ast.loc}};
+  std::vector<std::string> imports{classes_module};
   if (settings_.implicit_imports)
-    for (const std::string &lib : implicit_library_modules()) imports.push_back({lib, ast.loc});
-  for (const Import &i : ast.imports) imports.push_back({i.module, i.loc});
-  const SearchPath &p = settings_.path;
-  for (const auto &[i, from] : imports) {
+    for (const std::string &lib : implicit_library_modules()) imports.push_back(lib);
+  for (const Import &i : ast.imports) imports.push_back(i.module);
+  for (const std::string &i : imports) {
     if (i == name) continue;
-    std::vector<std::pair<std::string, bool>> dirs{{p.source_dir, false}};
-    for (const std::string &d : p.include_dirs) dirs.push_back({d, false});
-    dirs.push_back({p.library_dir, true});
-    std::string found;
-    for (const auto &[dir, library] : dirs) {
-      for (const char *ext : {".tl", ".tli"}) {
-        std::string path = join_dir(dir, i + ext);
-        if (!exists(path)) continue;
-        if (!library && std::string(ext) == ".tl") {
-          path = interface_of(i, path, Loc{});
-          if (path.empty()) return "";
-        }
-        found = path;
-        break;
-      }
-      if (!found.empty()) break;
+    ModuleFile file = find_module_file(settings_.path, i);
+    std::string found = file.path;
+    if (!found.empty() && !file.interface && !file.in_library) {
+      found = interface_of(i, found, Loc{});  // where it is imported is in another module set's files
+      if (found.empty()) return "";
     }
     std::string interface;
-    read_file(found, interface);
+    read_whole_file(found, interface);
     stamp << "import " << i << " " << (found.empty() ? "-" : fingerprint(interface)) << "\n";
   }
   return stamp.str();
@@ -173,7 +147,7 @@ std::string ModuleBuilder::interface_of(const std::string &name, const std::stri
   in_progress_.insert(name);
   std::string stamp = stamp_of(name, source);  // compiles its imports first
   std::string old;
-  bool fresh = !stamp.empty() && read_file(stem(name) + ".stamp", old) && old == stamp && exists(stem(name) + ".o") &&
+  bool fresh = !stamp.empty() && read_whole_file(stem(name) + ".stamp", old) && old == stamp && exists(stem(name) + ".o") &&
                exists(stem(name) + ".tli");
   bool ok = !stamp.empty() && (fresh || compile_out_of_date(name, source, stamp));
   in_progress_.erase(name);

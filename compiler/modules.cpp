@@ -13,7 +13,7 @@ const std::vector<std::string> &implicit_library_modules() {
   return names;
 }
 
-static bool read_file(const std::string &path, std::string &text) {
+bool read_whole_file(const std::string &path, std::string &text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream s;
@@ -114,7 +114,7 @@ static std::string base_name(const std::string &path) {
 
 LoadedModule *ModuleSet::read(const std::string &name, const std::string &path, bool interface, bool in_library) {
   std::string text;
-  if (!read_file(path, text)) return nullptr;
+  if (!read_whole_file(path, text)) return nullptr;
   auto m = std::make_unique<LoadedModule>();
   m->name = name;
   m->path = path;
@@ -162,38 +162,56 @@ LoadedModule *ModuleSet::load(const std::string &name, Loc from) {
     return nullptr;
   }
   if (LoadedModule *m = find(name)) return m;
-  std::vector<std::pair<std::string, bool>> dirs{{path_.source_dir, false}};
-  for (const std::string &d : path_.include_dirs) dirs.push_back({d, false});
-  dirs.push_back({path_.library_dir, true});
-  for (const auto &[dir, library] : dirs) {
-    for (bool interface : {false, true}) {
-      std::string path = join_dir(dir, name + (interface ? ".tli" : ".tl"));
-      std::ifstream probe(path);
-      if (!probe) continue;
-      loading_.insert(name);
-      LoadedModule *m = nullptr;
-      if (compiled_ && !interface && !library) {
-        std::string compiled = compiled_(name, path, from);
-        if (compiled.empty()) {
-          loading_.erase(name);
-          return nullptr;
-        }
-        m = read(name, compiled, true, false);
-        if (m) m->source = path;
-      } else {
-        m = read(name, path, interface, library);
-      }
-      if (!m) break;
-      load_imports(*m);
-      loading_.erase(name);
-      order_.push_back(m);
-      return m;
-    }
+  ModuleFile file = find_module_file(path_, name);
+  if (file.path.empty()) {
+    diags_.error(from, "cannot find module `" + name + "` (" + name + ".tl or " + name + ".tli in " +
+                           search_path_text(path_) + ")");
+    return nullptr;
   }
+  loading_.insert(name);
+  LoadedModule *m = nullptr;
+  if (compiled_ && !file.interface && !file.in_library) {
+    std::string compiled = compiled_(name, file.path, from);
+    if (compiled.empty()) {
+      loading_.erase(name);
+      return nullptr;
+    }
+    m = read(name, compiled, true, false);
+    if (m) m->source = file.path;
+  } else {
+    m = read(name, file.path, file.interface, file.in_library);
+  }
+  if (m) {
+    load_imports(*m);
+    order_.push_back(m);
+  } else {
+    diags_.error(from, "cannot read module `" + name + "` from " + file.path);
+  }
+  loading_.erase(name);
+  return m;
+}
+
+static std::vector<std::pair<std::string, bool>> directories(const SearchPath &path) {
+  std::vector<std::pair<std::string, bool>> dirs{{path.source_dir, false}};
+  for (const std::string &d : path.include_dirs) dirs.push_back({d, false});
+  dirs.push_back({path.library_dir, true});
+  return dirs;
+}
+
+ModuleFile find_module_file(const SearchPath &path, const std::string &name) {
+  for (const auto &[dir, library] : directories(path))
+    for (bool interface : {false, true}) {
+      std::string file = join_dir(dir, name + (interface ? ".tli" : ".tl"));
+      if (std::ifstream(file)) return {file, interface, library};
+    }
+  return {};
+}
+
+std::string search_path_text(const SearchPath &path) {
   std::string looked;
-  for (const auto &[dir, library] : dirs) looked += (looked.empty() ? "" : ", ") + (dir.empty() ? std::string(".") : dir);
-  diags_.error(from, "cannot find module `" + name + "` (" + name + ".tl or " + name + ".tli in " + looked + ")");
-  return nullptr;
+  for (const auto &[dir, library] : directories(path))
+    looked += (looked.empty() ? "" : ", ") + (dir.empty() ? std::string(".") : dir);
+  return looked;
 }
 
 }  // namespace tirelc

@@ -62,6 +62,20 @@ struct SearchPath {
   std::string library_dir;               // the library's interface files and Basics.tl
 };
 
+// Where a module is on a search path: the first directory, in order, that
+// has Name.tl or Name.tli (the source first); an empty path when none has.
+struct ModuleFile {
+  std::string path;
+  bool interface = false;
+  bool in_library = false;  // found in the library's own directory
+};
+ModuleFile find_module_file(const SearchPath &path, const std::string &name);
+// The directories of a search path, for a message: "., lib/".
+std::string search_path_text(const SearchPath &path);
+
+// A file's whole text; false when it cannot be read.
+bool read_whole_file(const std::string &path, std::string &text);
+
 // The modules every module imports without naming them.
 const std::vector<std::string> &implicit_library_modules();
 constexpr const char *classes_module = "Classes";
