@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,17 @@ TIREL_MODULE(StdlistTest, "StdlistTest");
 #ifndef TIREL_STDLIST_UNDER_TEST
 #define TIREL_STDLIST_UNDER_TEST "StdList"
 #endif
+// The functions that the build under test leaves out (a comma-separated
+// list of quoted names): their cases are passed over.
+#ifndef TIREL_STDLIST_LEFT_OUT
+#define TIREL_STDLIST_LEFT_OUT
+#endif
 
 namespace {
 
 // The module whose functions the tests call.
 const std::string kListModule = TIREL_STDLIST_UNDER_TEST;
+const std::set<std::string> kLeftOut = {TIREL_STDLIST_LEFT_OUT};
 
 // Keyed elements (key, tag): compared by key alone, so that equal keys
 // with different tags show the tie-breaks.
@@ -139,9 +146,10 @@ struct ListFunction {
   addr_t node_entry;
 };
 
-// Whether the module exports the function; a missing one fails the test
-// here, before the machine runs.
+// Whether the cases of a function run: not when the build leaves it out.
+// Any other missing function fails the test here, before the machine runs.
 bool exported_function(const std::string &name) {
+  if (kLeftOut.count(name)) return false;
   if (exported_symbol("d", name) && exported_symbol("n", name)) return true;
   ADD_FAILURE() << name << " is not exported";
   return false;
@@ -383,6 +391,16 @@ TEST(StdList, TableThroughPartialApplications) {
   for (const Case &c : cases()) run_case(c, true);
 }
 
+// A function that the build leaves out is really missing, and every other
+// function of the table is there.
+TEST(StdList, LeftOutFunctionsAreMissing) {
+  std::set<std::string> functions;
+  for (const Case &c : cases()) functions.insert(c.function);
+  for (const std::string &name : kLeftOut) EXPECT_TRUE(functions.count(name)) << name << " has no cases";
+  for (const std::string &name : functions)
+    EXPECT_EQ(exported_symbol("d", name) == nullptr, kLeftOut.count(name) == 1) << name;
+}
+
 // --- Laziness: results inspected without evaluating them ------------------------------
 
 TEST(StdList, LazyPartsStayClosures) {
@@ -435,7 +453,7 @@ TEST(StdList, LazyPartsStayClosures) {
 // fromString builds every cell at once; each element applies fromChar to a
 // closure that selects its character.
 TEST(StdList, FromStringBuildsAllCellsWithLazyElements) {
-  if (!exported_function("fromString+l+<.fromChar>")) return;
+  if (!exported_function("fromString+l+<.fromChar>")) GTEST_SKIP() << "left out of " << kListModule;
   RunOutput r = run_machine([] {
     addr_t result = through_node_entry("fromString+l+<.fromChar>", {Fn(e__StdChar__dfromChar_Ai), str});
     push_a(result);
