@@ -124,7 +124,7 @@ const V avg_dict = Dict({&e__StdInt__d_A_Ai, &e__StdInt__d_S_Ai, &e__StdInt__d_D
 // The infinite list [0, 1, 2, …] as iterate (+ 1) 0.
 const V naturals = N([] {
   push_a(build_value(increment));
-  addr_t list = make_closure(e__StdList__niterate, {a_slot(0), make_int(0)});
+  addr_t list = make_closure(e__StdList__niterate, {ASlot{0}, make_int(0)});
   asp -= 4;
   return list;
 });
