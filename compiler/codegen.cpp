@@ -234,6 +234,8 @@ int Program::instance_member(const std::string &module, const std::string &expor
   infer_strictness(*this, *member, size_t(dictionaries), f.strict);
   f.exported = true;
   f.export_name = export_name;
+  auto t = types_.top_types.find(key);
+  if (t != types_.top_types.end()) f.type = t->second;
   int index = add(std::move(f));
   fn_index_[key] = index;
   return index;

@@ -343,7 +343,7 @@ class Inference {
     size_t mark = pending_.size();
     group(m.ast.decls, true);
     for (const DeclPtr &d : m.ast.decls)
-      if (d->kind == DeclKind::Instance) instance_members(*d);
+      if (d->kind == DeclKind::Instance) instance_members(*d, m.name);
     report_ambiguous(mark);
     for (Decl *d : bindings)
       for (const std::string &name : d->names) {
@@ -448,7 +448,9 @@ class Inference {
 
   // An instance's member equations have the class member's type at the
   // instance's type, its context available.
-  void instance_members(Decl &d) {
+  // Each member's type is kept under "Module.+export name", so that the
+  // exported strict entry passes its basic result in the registers.
+  void instance_members(Decl &d, const std::string &module) {
     auto cls = class_vars_.find(d.names[0]);
     if (cls == class_vars_.end()) return;
     for (DeclPtr &member : d.members) {
@@ -461,6 +463,7 @@ class Inference {
       size_t mark = pending_.size();
       function(*member, member_type);
       --level_;
+      result_.top_types[module + ".+" + instance_export_name(d)] = member_type;
       std::vector<Pred> allowed;
       for (const Constraint &c : d.context)
         if (vars.count(c.var)) allowed.push_back({c.class_name, vars[c.var], c.loc});

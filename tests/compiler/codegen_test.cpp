@@ -172,6 +172,9 @@ TEST(Codegen, ExportsFunctionsWithContexts) {
         "void e__Ctx__swithin_A_L_P_L_C_P_E_E_G()", "Signature<int32_t(Lazy, Lazy, Lazy, Lazy)>",
         "eval_strict_arguments(4, {0});\n  sf_f_within();",
         "define_record(\"_R2\", \"aa\")", "void e__Ctx__s_E_E_AT_A_L_P_E_E_G()",
+        // an instance's strict entry passes its Bool result in B0, as a
+        // function's does
+        "void e__Ctx__s_E_E_AT_A_L_P_E_E_G() {\n  using Sig = Signature<bool(Lazy, Lazy, Lazy)>;",
         // sum's record: StdInt's + and zero
         "make_record(dictionary_2"}},
   };

@@ -6,10 +6,16 @@
 // results without evaluating them (closures show as ~), at the shared
 // closures behind span, splitAt and unzip, at repeat's one-cell cycle and
 // at the export kinds.
+//
+// The functions are found by their exported symbols, so that the same file
+// also runs against another build of the module under its own name: that
+// build defines TIREL_STDLIST_UNDER_TEST and renames the e__StdList__
+// symbols by a forced include.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +32,20 @@ using namespace tirel::test;
 
 TIREL_MODULE(StdlistTest, "StdlistTest");
 
+#ifndef TIREL_STDLIST_UNDER_TEST
+#define TIREL_STDLIST_UNDER_TEST "StdList"
+#endif
+// The functions that the build under test leaves out (a comma-separated
+// list of quoted names): their cases are passed over.
+#ifndef TIREL_STDLIST_LEFT_OUT
+#define TIREL_STDLIST_LEFT_OUT
+#endif
+
 namespace {
+
+// The module whose functions the tests call.
+const std::string kListModule = TIREL_STDLIST_UNDER_TEST;
+const std::set<std::string> kLeftOut = {TIREL_STDLIST_LEFT_OUT};
 
 // Keyed elements (key, tag): compared by key alone, so that equal keys
 // with different tags show the tie-breaks.
@@ -105,20 +124,44 @@ const V avg_dict = Dict({&e__StdInt__d_A_Ai, &e__StdInt__d_S_Ai, &e__StdInt__d_D
 // The infinite list [0, 1, 2, …] as iterate (+ 1) 0.
 const V naturals = N([] {
   push_a(build_value(increment));
-  addr_t list = make_closure(e__StdList__niterate, {a_slot(0), make_int(0)});
+  addr_t list = make_closure(e__StdList__niterate, {ASlot{0}, make_int(0)});
   asp -= 4;
   return list;
 });
 
 // --- Calls -----------------------------------------------------------------------
 
-const LibraryFunction &list_function(const std::string &name) {
-  const LibraryFunction *f = find_module("StdList")->function(name);
-  if (!f) {
+// The exported symbol of an entry kind of a function of the module, or
+// null.
+uint32_t *exported_symbol(const std::string &kind, const std::string &name) {
+  static void *self = dlopen(nullptr, RTLD_NOW);
+  return static_cast<uint32_t *>(dlsym(self, export_name(kListModule, kind, name).c_str()));
+}
+
+// A function of the module: its descriptor and node entry, by their
+// exported symbols, and the arity its descriptor records.
+struct ListFunction {
+  int arity;
+  addr_t descriptor;
+  addr_t node_entry;
+};
+
+// Whether the cases of a function run: not when the build leaves it out.
+// Any other missing function fails the test here, before the machine runs.
+bool exported_function(const std::string &name) {
+  if (kLeftOut.count(name)) return false;
+  if (exported_symbol("d", name) && exported_symbol("n", name)) return true;
+  ADD_FAILURE() << name << " is not exported";
+  return false;
+}
+
+ListFunction list_function(const std::string &name) {
+  uint32_t *descriptor = exported_symbol("d", name), *node_entry = exported_symbol("n", name);
+  if (!descriptor || !node_entry) {
     ADD_FAILURE() << name << " not found";
     std::abort();
   }
-  return *f;
+  return {descriptor_arity(*descriptor), *descriptor, *node_entry};
 }
 
 // Pushes the arguments, the first deepest.
@@ -128,7 +171,7 @@ void push_arguments(const std::vector<V> &args) {
 
 // A closure of the node entry over the arguments, evaluated in place.
 addr_t through_node_entry(const std::string &name, const std::vector<V> &args) {
-  const LibraryFunction &f = list_function(name);
+  const ListFunction f = list_function(name);
   EXPECT_EQ(f.arity, int(args.size())) << name;
   push_arguments(args);
   uint32_t n = uint32_t(args.size());
@@ -144,7 +187,7 @@ addr_t through_node_entry(const std::string &name, const std::vector<V> &args) {
 
 // The descriptor's partial application applied to one argument at a time.
 addr_t through_apply(const std::string &name, const std::vector<V> &args) {
-  const LibraryFunction &f = list_function(name);
+  const ListFunction f = list_function(name);
   push_arguments(args);
   int n = int(args.size());
   push_a(static_node(f.descriptor));
@@ -325,6 +368,7 @@ std::vector<Case> cases() {
 std::string describe(const Case &c) { return c.function + " (" + std::to_string(c.args.size()) + " arguments) -> " + c.expected; }
 
 void run_case(const Case &c, bool by_apply) {
+  if (!exported_function(c.function)) return;
   static const Case *current;
   static bool apply_way;
   current = &c;
@@ -345,6 +389,16 @@ TEST(StdList, TableThroughNodeEntries) {
 
 TEST(StdList, TableThroughPartialApplications) {
   for (const Case &c : cases()) run_case(c, true);
+}
+
+// A function that the build leaves out is really missing, and every other
+// function of the table is there.
+TEST(StdList, LeftOutFunctionsAreMissing) {
+  std::set<std::string> functions;
+  for (const Case &c : cases()) functions.insert(c.function);
+  for (const std::string &name : kLeftOut) EXPECT_TRUE(functions.count(name)) << name << " has no cases";
+  for (const std::string &name : functions)
+    EXPECT_EQ(exported_symbol("d", name) == nullptr, kLeftOut.count(name) == 1) << name;
 }
 
 // --- Laziness: results inspected without evaluating them ------------------------------
@@ -384,6 +438,7 @@ TEST(StdList, LazyPartsStayClosures) {
       {"reverse", {L({U, U})}, "~:~:[]"},
   };
   for (const Shape &s : shapes) {
+    if (!exported_function(s.function)) continue;
     static const Shape *current;
     current = &s;
     RunOutput r = run_machine([] {
@@ -398,6 +453,7 @@ TEST(StdList, LazyPartsStayClosures) {
 // fromString builds every cell at once; each element applies fromChar to a
 // closure that selects its character.
 TEST(StdList, FromStringBuildsAllCellsWithLazyElements) {
+  if (!exported_function("fromString+l+<.fromChar>")) GTEST_SKIP() << "left out of " << kListModule;
   RunOutput r = run_machine([] {
     addr_t result = through_node_entry("fromString+l+<.fromChar>", {Fn(e__StdChar__dfromChar_Ai), str});
     push_a(result);
@@ -423,6 +479,7 @@ TEST(StdList, PairsShareOneClosure) {
       {"unzip", {L({T({I(1), I(2)}), T({I(3), I(4)})})}, "([1,3],[2,4])"},
   };
   for (const Split &s : splits) {
+    if (!exported_function(s.function)) continue;
     static const Split *current;
     static bool shared, evaluated_once;
     current = &s;
@@ -505,9 +562,8 @@ TEST(StdList, ExportKinds) {
       "==+l+<.==>", "<+l+<.<>", "toString+l+<.toChar>", "maxList+<.<>", "minList+<.<>", "isMember+<.==>",
       "limit+<.==>", "sum+<.+:.zero>", "prod+<.*:.one>", "avg+<.+:.-:./:.one:.zero>", "length+l", "!",
       "isEmpty", "hd", "last", "span", "splitAt", "unzip", "and", "or", "any", "all"};
-  void *self = dlopen(nullptr, RTLD_NOW);
-  auto exported = [self](const std::string &kind, const std::string &name) {
-    return dlsym(self, export_name("StdList", kind, name).c_str()) != nullptr;
+  auto exported = [](const std::string &kind, const std::string &name) {
+    return exported_symbol(kind, name) != nullptr;
   };
   for (const auto *list : {&with_eval_args, &without})
     for (const std::string &name : *list) {
@@ -515,8 +571,10 @@ TEST(StdList, ExportKinds) {
       EXPECT_EQ(exported("ea", name), list == &with_eval_args) << "ea " << name;
     }
   EXPECT_EQ(with_eval_args.size() + without.size(), 49u);
-  // The module's own helpers are not among its exports.
-  EXPECT_EQ(find_module("StdList")->functions().size(), 49u);
+  // The module's own helpers are not among its exports.  (A module that
+  // tirelc compiles has no entry in the run-time's module list.)
+  if (const Module *m = find_module(kListModule)) EXPECT_EQ(m->functions().size(), 49u);
+  else EXPECT_NE(kListModule, "StdList");
 }
 
 }  // namespace
