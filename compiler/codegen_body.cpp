@@ -457,7 +457,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       if (!r.where.empty() || r.branches.size() != 1 || r.branches[0].guard)
         unsupported(d->loc, "a pattern binding with guards or where");
       const Pattern &p = *d->pattern;
-      if (p.kind == PatKind::Var) {
+      if (p.kind == PatKind::Var && !p.strict) {
         lazy(*r.branches[0].body);
         bind_slot(p.name, depth_ - 1);
         continue;
