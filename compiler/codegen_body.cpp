@@ -187,6 +187,8 @@ std::string BodyEmitter::emit() {
     case BodyKind::PatternVariable:
       pattern_variable_body(f);
       break;
+    case BodyKind::Foreign:  // a call, not a body (Program::emit_foreign_function)
+      break;
   }
   return out_.str();
 }
