@@ -179,7 +179,10 @@ int Program::top_level(const std::string &module, const std::string &name, Loc a
   if (m)
     for (const DeclPtr &d : m->ast.decls)
       if (d->kind == DeclKind::Function && d->names[0] == name) decl = d.get();
-  if (!decl) throw Unsupported{at, "`" + name + "` of module " + module + " (a top-level pattern binding)"};
+  if (!decl) {
+    if (int foreign = foreign_fn(module, name, at); foreign >= 0) return foreign;
+    throw Unsupported{at, "`" + name + "` of module " + module + " (a top-level pattern binding)"};
+  }
   Fn f;
   f.cname = new_name("f_" + identifier(name));
   f.rule = name;
@@ -515,6 +518,10 @@ bool Program::main_takes_world(const Fn &main) const {
 }
 
 void Program::emit_function(std::ostream &out, int i) {
+  if (fns_[size_t(i)].body == BodyKind::Foreign) {
+    emit_foreign_function(out, i);
+    return;
+  }
   if (fns_[size_t(i)].unboxed != Unboxed::None) {
     emit_unboxed_function(out, i);
     return;
@@ -612,7 +619,8 @@ bool Program::generate(std::ostream &out) {
   out << bodies.str();
 
   // static data, laid out once before the run: the module name records first
-  // in an unnamed namespace: each module linked into a program has its own
+  // (in an unnamed namespace: each module linked into a program or the
+  // library has its own, which must not be merged with another's at link time)
   out << "\nnamespace {\nstruct Layout {\n  Layout() {\n";
   for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
   for (const auto &[fields, v] : dictionary_records_)

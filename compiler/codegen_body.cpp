@@ -187,6 +187,8 @@ std::string BodyEmitter::emit() {
     case BodyKind::PatternVariable:
       pattern_variable_body(f);
       break;
+    case BodyKind::Foreign:  // a call, not a body (Program::emit_foreign_function)
+      break;
   }
   return out_.str();
 }
@@ -457,7 +459,7 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
       if (!r.where.empty() || r.branches.size() != 1 || r.branches[0].guard)
         unsupported(d->loc, "a pattern binding with guards or where");
       const Pattern &p = *d->pattern;
-      if (p.kind == PatKind::Var) {
+      if (p.kind == PatKind::Var && !p.strict) {
         lazy(*r.branches[0].body);
         bind_slot(p.name, depth_ - 1);
         continue;

@@ -67,6 +67,7 @@ enum class BodyKind {
   Section,    // (op y) applied to x: expr is the section
   Generator,  // the loop of generator `qual` of comprehension expr over its list
   PatternVariable,  // variable `variable` of `pattern` matched against its argument
+  Foreign,    // decl is a foreign declaration: its call (codegen_foreign.cpp)
 };
 
 // The result of a function with an unboxed entry (codegen_unboxed.cpp).
@@ -320,6 +321,8 @@ class Program {
 
   // ---- what bodies ask for
   int top_level(const std::string &module, const std::string &name, Loc at);
+  // The wrapper of a foreign declaration; -1 when `name` is none (codegen_foreign.cpp).
+  int foreign_fn(const std::string &module, const std::string &name, Loc at);
   int instance_member(const std::string &module, const std::string &export_name, Loc at);
   int add(Fn fn);  // a function lifted out of another one
   int constructor(const std::string &module, const std::string &name, Loc at);
@@ -352,6 +355,7 @@ class Program {
   bool compiled_elsewhere(const std::string &module) const;
   void add_library_module_exports();
   void emit_function(std::ostream &out, int i);
+  void emit_foreign_function(std::ostream &out, int i);  // codegen_foreign.cpp
   void emit_entries(std::ostream &out, int i);
   void emit_strict_export(std::ostream &out, const Fn &f);
   bool main_takes_world(const Fn &main) const;

@@ -15,6 +15,9 @@
 //         cs    = sort moreFrequent (counts (sort (<) ws))
 //         table = take n cs, each "count word" on a line of stdio (fwritei, fwritec, fwrites)
 //
+// examples/WordFreq.tl is this program in Tirel source; the end-to-end tests
+// run the two side by side.
+//
 // The file name is the first argument after the run-time options and n the
 // second (10 by default): `build/wordfreq text.txt 5`.  The lines are read
 // with the file entries (readLineF), the words sorted by StdList's sort with

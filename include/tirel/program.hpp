@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "tirel/foreign_calls.hpp"
 #include "tirel/module.hpp"
 
 namespace tirel::program {

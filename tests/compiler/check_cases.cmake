@@ -2,7 +2,7 @@
 # gives no output and status 0; a wrong one status 1 and the first error
 # line given here.
 #
-#   tirelc_check(FILE STATUS [FIRST-LINE])
+#   tirelc_check(FILE STATUS [FIRST-LINE [NOTE-LINE]])
 
 function(tirelc_check file status)
   get_filename_component(name ${file} NAME_WE)
@@ -36,6 +36,9 @@ tirelc_check(bad_defaulting.tl 1 "bad_defaulting.tl:4:9: error: ambiguous type: 
 tirelc_check(bad_field.tl 1 "bad_field.tl:7:21: error: record `Size` has no field `py`")
 tirelc_check(bad_unique.tl 1 "bad_unique.tl:5:35: error: unique value `a` is used a second time")
 tirelc_check(bad_file_unique.tl 1 "bad_file_unique.tl:11:24: error: unique value `f1` is used a second time")
+# both uses of a unique file: the second as the error, the first as its note
+tirelc_check(bad_file_twice.tl 1 "bad_file_twice.tl:8:39: error: unique value `f` is used a second time"
+             "bad_file_twice.tl:8:24: note: its first use")
 tirelc_check(BadName.tl 1 "BadName.tl:1:1: error: module `Other` must be in a file named Other.tl")
 
 # Every example and benchmark program written in Tirel checks without an

@@ -246,6 +246,61 @@ TEST(Codegen, BasicsComparisonsOfIntAndCharInline) {
   }
 }
 
+// A foreign declaration named by a program becomes a wrapper of strict
+// arguments: entries get their basic words by the register rule (a File
+// as two, the third on top of the BC stack), C functions their C
+// signature (a tuple's components as out arguments); the wrapper is called
+// directly, partially applied, and passed as a value.
+TEST(Codegen, ForeignCallsThroughWrappers) {
+  testing::SourceTree tree;
+  std::string path = tree.write("Calls.tl",
+                                "module Calls where\n\n"
+                                "import _StdFile\n"
+                                "import oskernel\n\n"
+                                "main :: *World -> (Bool, [Int], Int, Int, String)\n"
+                                "main w = case openSF \"f.txt\" 0 of\n"
+                                "  (ok, f) -> (ok, map positionSF [f], fst (seekFrom f 3 2), mouseX (os_get_mouse_state 0),\n"
+                                "              snd (os_select_output_file \"p\" \"n\"))\n\n"
+                                "seekFrom :: File -> Int -> Int -> (Int, Int)\n"
+                                "seekFrom f n = let seek = seekSF f n in \\m -> case seek m of\n"
+                                "  (ok, g) -> (if ok then 1 else 0, positionSF g)\n\n"
+                                "mouseX :: (Int, Int, Int, Int, Int, Int) -> Int\n"
+                                "mouseX (x, _, _, _, _, _) = x\n");
+  Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char *const expected[] = {
+      "extern \"C\" void openSF();",
+      "extern \"C\" void seekSF();",
+      // seekSF: the File's two words in B1 and B0, offset and mode on the BC stack
+      "push_b(a2);\n  push_b(a1);\n  B1 = a0n;\n  B0 = a0s;\n  seekSF();",
+      // its results: Bool in B1, the File in B0 and on top of the BC stack
+      "int32_t r0 = B1, r1 = B0;\n  int32_t r2 = pop_b();",
+      // openSF: the name in A0, the mode in B0
+      "B0 = a1;\n  A0 = string_object(slot(fp, 0));\n  openSF();",
+      "extern \"C\" int32_t os_get_mouse_state(int32_t, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, "
+      "int32_t *);",
+      "extern \"C\" int32_t os_select_output_file(const uint32_t *, const uint32_t *, int32_t *, const uint32_t **);",
+      "os_select_output_file(string_body_of(slot(fp, 0)), string_body_of(slot(fp, 1)), &r0, &r1);",
+      "string_from_body(r1)",
+      // every argument of a wrapper is strict, whichever entry calls it
+      "eval_strict_arguments(3, {0, 1, 2});",
+  };
+  for (const char *e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e;
+  // positionSF passed to map: the wrapper's descriptor as a function value;
+  // seekSF f n: a partial application of it
+  EXPECT_NE(r.out.find("A0 = static_node(d_x_positionSF);"), std::string::npos);
+  EXPECT_NE(r.out.find("A0 = make_constructor(d_x_seekSF, {ASlot{1}, ASlot{0}});"), std::string::npos);
+
+  // a type that has no register or C form is refused where it is used
+  tree.write("Odd.tli", "foreign odd_sum :: [Int] -> Int\n");
+  std::string odd = tree.write("UsesOdd.tl", "module UsesOdd where\n\nimport Odd\n\nmain = odd_sum [1]\n");
+  Outcome refused = run_tirelc({"--emit-cpp", odd});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("UsesOdd.tl:5:8: error: not supported by the code generator yet: the foreign `odd_sum`"),
+            std::string::npos)
+      << refused.err;
+}
+
 TEST(Codegen, Errors) {
   testing::SourceTree tree;
   std::string good = tree.write("Prog.tl", program);

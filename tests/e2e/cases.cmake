@@ -138,6 +138,20 @@ tirel_e2e_compare(binarytrees binarytrees -nr 6 PROGRAM tl_binarytrees_small -b)
 tirel_e2e_compare(bench_sieve bench_tirel_sieve 100 PROGRAM tl_sieve_small)
 tirel_e2e_compare(bench_queens bench_tirel_queens 8 PROGRAM tl_queens_small)
 
+# Word frequencies from Tirel source (StdFile over the file entries, the
+# command line through CommandLine): the same table and result as the
+# hand-compiled program, on a heap small enough to collect while reading,
+# and the same message and status for a missing file and for no file.
+# The program from source runs on the hand-compiled one's heap of 4 MB.
+tirel_e2e_compare(wordfreq wordfreq ${TIREL_WORDFREQ_TEXT} 5 PROGRAM tl_wordfreq -h 4m ${TIREL_WORDFREQ_TEXT} 5)
+tirel_e2e_compare(wordfreq_default_count wordfreq ${TIREL_WORDFREQ_TEXT}
+                  PROGRAM tl_wordfreq -h 4m ${TIREL_WORDFREQ_TEXT})
+tirel_e2e_compare(wordfreq_basic_small_heap wordfreq -b -h 8k ${TIREL_WORDFREQ_TEXT} 3
+                  PROGRAM tl_wordfreq -b -h 8k ${TIREL_WORDFREQ_TEXT} 3)
+tirel_e2e_compare(wordfreq_missing_file wordfreq ${TIREL_E2E_DIR}/fixtures/no-such-file.txt
+                  PROGRAM tl_wordfreq -h 4m ${TIREL_E2E_DIR}/fixtures/no-such-file.txt)
+tirel_e2e_compare(wordfreq_usage wordfreq PROGRAM tl_wordfreq -h 4m)
+
 # The examples whose hand-compiled versions take the example or its size
 # from the command line: for each run, a main module of one line (written
 # into the build tree) names the example's value, compared with the

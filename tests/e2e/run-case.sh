@@ -15,7 +15,10 @@ shift 3
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$program" "$@" </dev/null >"$work/out" 2>"$work/err"
+# The program runs in a directory of its own, so that the files it writes
+# go nowhere else and go with it.
+mkdir "$work/run"
+(cd "$work/run" && exec "$program" "$@") </dev/null >"$work/out" 2>"$work/err"
 actual_status=$?
 failed=0
 
