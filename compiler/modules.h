@@ -63,7 +63,8 @@ struct SearchPath {
 };
 
 // Where a module is on a search path: the first directory, in order, that
-// has Name.tl or Name.tli (the source first); an empty path when none has.
+// has Name.tl or Name.tli (the source first, but in the library's own
+// directory the interface first); an empty path when none has.
 struct ModuleFile {
   std::string path;
   bool interface = false;
