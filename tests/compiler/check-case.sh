@@ -2,8 +2,9 @@
 # Runs `tirelc --check` on one program and compares the exit status and the
 # first line of standard error with the expected ones:
 #
-#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE | --no-errors]
+#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE [ANOTHER-LINE] | --no-errors]
 #
+# ANOTHER-LINE must be one of the lines that follow the first (a note).
 # The program runs in DIR with FILE as given, so that the file name in the
 # message is the one written here.  No FIRST-LINE: standard error and
 # standard output must be empty; --no-errors: standard error may hold
@@ -11,6 +12,7 @@
 set -uo pipefail
 tirelc="$1" dir="$2" file="$3" status="$4"
 expected="${5-}"
+another="${6-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 (cd "$dir" && "$tirelc" --check "$file") >"$work/out" 2>"$work/err"
@@ -36,6 +38,10 @@ if [ "$first" != "$expected" ]; then
   echo "first line of standard error:"
   echo "  actual:   $first"
   echo "  expected: $expected"
+  failed=1
+fi
+if [ -n "$another" ] && ! tail -n +2 "$work/err" | grep -qxF -- "$another"; then
+  echo "no line of standard error after the first is: $another"
   failed=1
 fi
 if [ -n "$expected" ]; then
