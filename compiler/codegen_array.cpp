@@ -98,7 +98,6 @@ bool BodyEmitter::array_member_call(const Head &h, const std::vector<const Expr 
   bool real = a.element == "r", unboxed = a.kind == '#';
   std::string entry = export_symbol(h.library.module, "s", h.library.export_name);
   int d0 = depth_;
-  std::string result;  // a basic result in B0, or the node to leave in A0
   if (a.member == "size") {
     push_strict(*args[0]);
     std::string t = temp("int32_t");
