@@ -573,6 +573,7 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     return h;
   }
   if (ref != Ref::Global) unsupported(e.loc, "the name `" + name + "`");
+  if (is_array_member(module, name)) return array_member_head(e);
   h.at = e.loc;
   // a class member: the instance its use resolves to, or the dictionary it comes from
   if (module == classes_module_name) {
@@ -886,6 +887,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       return;
     }
     case HeadKind::Library: {
+      if (strict_value && array_member_call(h, args, tail)) return;
       const LibraryFn &lib = h.library;
       std::string node = export_symbol(lib.module, "n", lib.export_name);
       std::string desc = export_symbol(lib.module, "d", lib.export_name);
@@ -1087,6 +1089,7 @@ std::string BodyEmitter::int_value(const Expr &e) {
   if (const std::string *v = int_variable(e)) return *v;
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int) return "int32_t(" + std::to_string(e.lit.int_value) + ")";
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Char) return std::to_string(e.lit.int_value);
+  if (std::string v; array_int_value(e, v)) return v;
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp || e.kind == ExprKind::Negate) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
@@ -1267,6 +1270,13 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
         return;
       }
       comprehension(e, tail);
+      return;
+    case ExprKind::ArraySelect:
+      array_select(e, tail);
+      return;
+    case ExprKind::Array:
+      array_literal(e);
+      finish(tail);
       return;
     default:
       unsupported(e.loc, "records, arrays and field selection");

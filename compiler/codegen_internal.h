@@ -128,6 +128,9 @@ inline void mark_dictionary_strictness(Fn &f) {
 
 class Program;
 
+// Whether name of module is one of _SystemArray's array members (codegen_array.cpp).
+bool is_array_member(const std::string &module, const std::string &name);
+
 // Marks the arguments from `offset` on that every call of the function of
 // equations decl evaluates (codegen_strictness.cpp).
 void infer_strictness(const Program &p, const Decl &decl, size_t offset, std::vector<bool> &strict);
@@ -271,6 +274,14 @@ class BodyEmitter {
   // its boxed value at once instead of a closure.
   bool eager_int_operation(const Expr &e);
   bool evaluated_int(const Expr &e);
+
+  // ---- arrays and strings (codegen_array.cpp)
+  Head array_member_head(const Expr &use);
+  void array_select(const Expr &e, bool tail);
+  void array_literal(const Expr &e);
+  bool array_member_call(const Head &h, const std::vector<const Expr *> &args, bool tail, std::string *value = nullptr);
+  bool array_int_value(const Expr &e, std::string &value);
+  std::string basic_argument(const Expr &e, char code);
 
   // ---- results written into the root (codegen_result.cpp)
   bool root_result(bool tail) const { return tail && result_ == Unboxed::None; }

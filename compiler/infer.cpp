@@ -1159,7 +1159,16 @@ class Inference {
       case ExprKind::Array: {
         Ty element = fresh();
         for (ExprPtr &a : e.args) expect(element, expr(*a), a->loc);
-        return con(array_con, {fresh(), element});
+        Ty array = con(array_con, {fresh(), element});
+        // The literal is laid out as the instance of createArray for its
+        // type says (its evidence is recorded at the literal).
+        Expr create;
+        create.kind = ExprKind::Var;
+        create.loc = e.loc;
+        create.ref = Ref::Global;
+        create.module = "_SystemArray";
+        expect(lookup(create, "createArray", &e), fun(con("Int", {}), fun(element, array)), e.loc);
+        return array;
       }
     }
     return fresh();

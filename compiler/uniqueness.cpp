@@ -161,9 +161,11 @@ class Checker {
       if (a->unique_parts[i] && p.args[i]->kind == PatKind::Var) unique_.push_back(p.args[i]->name);
   }
 
-  // A unique variable, a call of a function whose result is unique, or a
-  // choice between such values.
+  // A unique variable, a call of a function whose result is unique, an
+  // array literal (a new array each time; a string literal is not: its
+  // characters are static), or a choice between such values.
   bool unique_expr(const Expr &e) {
+    if (e.kind == ExprKind::Array) return true;
     if (e.kind == ExprKind::Var) {
       if (e.ref == Ref::Local) return is_unique_var(e.name);
       const Attributes *a = attributes(e);

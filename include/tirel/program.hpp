@@ -197,3 +197,5 @@ inline int32_t int_quotient(int32_t x, int32_t y) {
 }
 
 }  // namespace tirel::program
+
+#include "tirel/program_array.hpp"

@@ -2,16 +2,17 @@
 # Runs `tirelc --check` on one program and compares the exit status and the
 # first line of standard error with the expected ones:
 #
-#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE | --no-errors] [NOTE-LINE]
+#   check-case.sh TIRELC DIR FILE STATUS [FIRST-LINE [ANOTHER-LINE] | --no-errors]
 #
+# ANOTHER-LINE must be one of the lines that follow the first (a note).
 # The program runs in DIR with FILE as given, so that the file name in the
 # message is the one written here.  No FIRST-LINE: standard error and
 # standard output must be empty; --no-errors: standard error may hold
-# warnings, but no error.  NOTE-LINE: a further line that standard error
-# must hold (the note that points at another place).
+# warnings, but no error.
 set -uo pipefail
 tirelc="$1" dir="$2" file="$3" status="$4"
-expected="${5-}" note="${6-}"
+expected="${5-}"
+another="${6-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 (cd "$dir" && "$tirelc" --check "$file") >"$work/out" 2>"$work/err"
@@ -39,8 +40,8 @@ if [ "$first" != "$expected" ]; then
   echo "  expected: $expected"
   failed=1
 fi
-if [ -n "$note" ] && ! grep -qxF -- "$note" "$work/err"; then
-  echo "no line: $note"
+if [ -n "$another" ] && ! tail -n +2 "$work/err" | grep -qxF -- "$another"; then
+  echo "no line of standard error after the first is: $another"
   failed=1
 fi
 if [ -n "$expected" ]; then

@@ -35,6 +35,8 @@ tirelc_check(bad_instance.tl 1 "bad_instance.tl:6:14: error: no instance of (==)
 tirelc_check(bad_defaulting.tl 1 "bad_defaulting.tl:4:9: error: ambiguous type: nothing fixes the type `a` at which one is used here (add a signature)")
 tirelc_check(bad_field.tl 1 "bad_field.tl:7:21: error: record `Size` has no field `py`")
 tirelc_check(bad_unique.tl 1 "bad_unique.tl:5:35: error: unique value `a` is used a second time")
+tirelc_check(bad_array_reuse.tl 1 "bad_array_reuse.tl:6:17: error: unique value `a` is used a second time"
+             "bad_array_reuse.tl:5:25: note: its first use")
 tirelc_check(bad_file_unique.tl 1 "bad_file_unique.tl:11:24: error: unique value `f1` is used a second time")
 # both uses of a unique file: the second as the error, the first as its note
 tirelc_check(bad_file_twice.tl 1 "bad_file_twice.tl:8:39: error: unique value `f` is used a second time"

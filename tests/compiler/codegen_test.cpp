@@ -332,5 +332,41 @@ TEST(Codegen, Errors) {
   }
 }
 
+// A saturated array member of an unboxed or boxed array calls the strict
+// entry of the instance inference chose, never its node entry; an update's
+// value is the box its array came in, and literals are laid out by kind.
+TEST(Codegen, ArrayMembersCallTheirStrictEntries) {
+  testing::SourceTree tree;
+  std::string path = tree.write("Arr.tl",
+                                "module Arr where\n\n"
+                                "set :: !*{#Int} -> !Int -> *{#Int}\n"
+                                "set a i = update a i (i * 2)\n\n"
+                                "put :: !*{e} -> e -> *{e}\n"
+                                "put a x = update a 0 x\n\n"
+                                "reals :: {#Real}\nreals = {1.5}\n\n"
+                                "main = ((set {1, 2, 3} 1).[1], \"abc\".[2], size (put {'x'} 'y'), size reals)\n");
+  Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct Case {
+    const char *instance;  // encoded export name
+    const char *call;      // what the code does around the call
+  } cases[] = {
+      {"update_A_H_Ai", "e____SystemArray__supdate_A_H_Ai();\n    A0 = slot(fp, "},
+      {"select_A_H_Ai", "e____SystemArray__sselect_A_H_Ai();"},
+      {"select_A_H_Ac", "e____SystemArray__sselect_A_H_Ac();"},
+      {"update_Aa_Ad", "e____SystemArray__supdate_Aa_Ad();"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_NE(r.out.find(c.call), std::string::npos) << c.call;
+    std::string node = std::string("e____SystemArray__n") + c.instance;
+    size_t first = r.out.find(node);
+    EXPECT_NE(first, std::string::npos) << node;  // declared …
+    EXPECT_EQ(r.out.find(node, first + 1), std::string::npos) << node;  // … and never used
+  }
+  EXPECT_NE(r.out.find("int_array_value({"), std::string::npos);
+  EXPECT_NE(r.out.find("node_array_from_frame(fp, "), std::string::npos);  // {'x'}, a lazy array
+  EXPECT_NE(r.out.find("real_array_from_frame(fp, "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tirelc

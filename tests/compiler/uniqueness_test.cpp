@@ -30,6 +30,9 @@ TEST(Uniqueness, Rules) {
       {"pick :: Bool -> *{#Int} -> *{#Int}\npick c a = if c then update a 0 1 else update a 1 2", ""},
       {"pick :: Int -> *{#Int} -> *{#Int}\npick n a = case n of\n  0 -> update a 0 1\n  _ -> a", ""},
       {"made :: Int -> *{#Int}\nmade n = let b = createArray n 0 in update b 0 1", ""},
+      // an array literal is a new array; a string literal's characters are shared
+      {"bump :: *{#Int} -> *{#Int}\nbump a = update a 0 1\nlit :: Int -> *{#Int}\nlit n = bump {1, 2, n}", ""},
+      {"str :: *String\nstr = update \"ab\" 0 'c'", "M.tl:3:14: error: argument 1 of `update` must be unique, and this value is not unique"},
       // a second use
       {"twice :: *{#Int} -> (*{#Int}, *{#Int})\ntwice a = (update a 0 1, update a 1 2)",
        "M.tl:3:33: error: unique value `a` is used a second time"},

@@ -152,6 +152,20 @@ tirel_e2e_compare(wordfreq_missing_file wordfreq ${TIREL_E2E_DIR}/fixtures/no-su
                   PROGRAM tl_wordfreq -h 4m ${TIREL_E2E_DIR}/fixtures/no-such-file.txt)
 tirel_e2e_compare(wordfreq_usage wordfreq PROGRAM tl_wordfreq -h 4m)
 
+# Example programs from Tirel source without a hand-compiled version, run
+# and compared with expected/source_<name>.out.
+#
+#   tirel_e2e_source(NAME PROGRAM [arguments…])
+function(tirel_e2e_source name program)
+  add_test(NAME e2e.source_${name}
+           COMMAND bash ${TIREL_E2E_DIR}/run-case.sh $<TARGET_PROPERTY:${program},TIREL_PROGRAM>
+                   ${TIREL_E2E_DIR}/expected/source_${name} 0 ${ARGN})
+  set_tests_properties(e2e.source_${name} PROPERTIES LABELS e2e)
+endfunction()
+
+# A game of life over a String grid, its generations printed as text.
+tirel_e2e_source(life tl_life -b)
+
 # The examples whose hand-compiled versions take the example or its size
 # from the command line: for each run, a main module of one line (written
 # into the build tree) names the example's value, compared with the
