@@ -290,6 +290,8 @@ void Program::add_library_module_exports() {
       top_level(main_.name, d->names[0], d->loc);
     else if (d->kind == DeclKind::Instance && !d->members.empty())
       instance_member(main_.name, instance_export_name(*d), d->loc);
+    else if (d->kind == DeclKind::Data && d->is_record)
+      add_record_exports(*d);
     else if (d->kind == DeclKind::Data)
       for (const Constructor &c : d->constructors) constructor(main_.name, c.name, c.loc);
   }
@@ -594,6 +596,7 @@ bool Program::generate(std::ostream &out) {
   }
   for (const std::string &s : library_symbols) out << "extern uint32_t " << s << ";\n";
   out << "}\n\n";
+  emit_record_symbols(out);
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
@@ -616,6 +619,7 @@ bool Program::generate(std::ostream &out) {
   for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
   for (const auto &[fields, v] : dictionary_records_)
     out << "    " << v << " = define_record(\"_R" << fields << "\", \"" << std::string(size_t(fields), 'a') << "\");\n";
+  emit_record_layout(out);
   for (const ConInfo &c : cons_)
     if (defined_here(c) || c.exported)
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";

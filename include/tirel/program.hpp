@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "tirel/module.hpp"
+#include "tirel/program_records.hpp"
 
 namespace tirel::program {
 
