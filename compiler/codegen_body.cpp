@@ -853,7 +853,8 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       }
       size_t total = c + args.size();
       size_t taken = std::min(total, size_t(f.arity)) - c;
-      if (f.body == BodyKind::RecordBuilder && total == size_t(f.arity) && strict_value) {
+      if (f.body == BodyKind::RecordBuilder && total == size_t(f.arity) &&
+          (strict_value || strict_fields_ready(f.record, args))) {
         record_of_fields(f.record, args, tail);
         return;
       }

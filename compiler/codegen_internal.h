@@ -302,6 +302,7 @@ class BodyEmitter {
   void record_update(const Expr &e, bool tail);
   void field_select(const Expr &e, bool tail);
   void lazy_record(const Expr &e);  // pushes a selection or a record built
+  bool strict_fields_ready(int r, const std::vector<const Expr *> &values);
   bool unboxed_field(const Expr &e, bool want_bool, std::string &value);
   void store_record(const RecordInfo &info, const std::vector<std::string> &values);
   void match_record(const Pattern &p, int s, const std::string &fail);

@@ -68,6 +68,22 @@ std::string boxed_field(const RecordInfo &r, int field, const std::string &node)
   }
 }
 
+// The field of that name: the front end has checked that there is one.
+int field_of(const RecordInfo &r, const std::string &name, const Loc &at) {
+  int i = r.field(name);
+  if (i < 0) throw Unsupported{at, "the field `" + name + "` of record `" + r.name + "`"};
+  return i;
+}
+
+// The values of R { f = v, … } in declaration order (every field given).
+std::vector<const Expr *> field_values(const RecordInfo &r, const Expr &e) {
+  std::vector<const Expr *> values(r.fields.size(), nullptr);
+  for (const FieldBind &b : e.fields) values[size_t(field_of(r, b.field, b.loc))] = b.value.get();
+  for (size_t i = 0; i < values.size(); ++i)
+    if (!values[i]) throw Unsupported{e.loc, "record `" + r.name + "` without its field `" + r.fields[i].name + "`"};
+  return values;
+}
+
 bool is_bool_constructor(const Pattern &p) {
   return p.kind == PatKind::Con && p.args.empty() && p.module == builtin_types && (p.name == "True" || p.name == "False");
 }
@@ -241,10 +257,7 @@ void BodyEmitter::store_record(const RecordInfo &info, const std::vector<std::st
 void BodyEmitter::record_build(const Expr &e, bool tail) {
   int r = program_.record_constructor(e.module, e.name, e.loc);
   if (r < 0) unsupported(e.loc, "`" + e.name + "` as a record");
-  const RecordInfo &info = program_.record_info(r);
-  std::vector<const Expr *> values(info.fields.size(), nullptr);
-  for (const FieldBind &b : e.fields) values[size_t(info.field(b.field))] = b.value.get();
-  record_of_fields(r, values, tail);
+  record_of_fields(r, field_values(program_.record_info(r), e), tail);
 }
 
 // The record of these field values, built now: the strict fields
@@ -323,8 +336,7 @@ void BodyEmitter::record_update(const Expr &e, bool tail) {
   }
   std::vector<std::string> stores;
   for (const FieldBind &b : e.fields) {
-    int i = info.field(b.field);
-    if (i < 0) unsupported(b.loc, "the field `" + b.field + "` here");
+    int i = field_of(info, b.field, b.loc);
     const RecordField &f = info.fields[size_t(i)];
     std::string w = field_word(info, i, "A0");
     switch (f.letter) {
@@ -376,8 +388,7 @@ void BodyEmitter::record_update(const Expr &e, bool tail) {
 void BodyEmitter::field_select(const Expr &e, bool tail) {
   int r = record_of(e);
   RecordInfo info = program_.record_info(r);
-  int i = info.field(e.name);
-  if (i < 0) unsupported(e.loc, "the field `" + e.name + "` here");
+  int i = field_of(info, e.name, e.loc);
   int d0 = depth_;
   strict(*e.args[0], false);
   if (depth_ != d0) cut(d0);
@@ -429,8 +440,7 @@ void BodyEmitter::lazy_record(const Expr &e) {
   if (e.kind == ExprKind::FieldSelect) {
     int r = record_of(e);
     RecordInfo info = program_.record_info(r);
-    int i = info.field(e.name);
-    if (i < 0) unsupported(e.loc, "the field `" + e.name + "` here");
+    int i = field_of(info, e.name, e.loc);
     const Expr &of = *e.args[0];
     const RecordField &f = info.fields[size_t(i)];
     if (is_local_value(of) && scope_.evaluated.count(scope_.slots.at(of.name)) && (f.strict || f.letter != 'a')) {
@@ -448,17 +458,8 @@ void BodyEmitter::lazy_record(const Expr &e) {
   }
   int r = program_.record_constructor(e.module, e.name, e.loc);
   if (r < 0) unsupported(e.loc, "`" + e.name + "` as a record");
-  RecordInfo info = program_.record_info(r);
-  std::vector<const Expr *> values(info.fields.size(), nullptr);
-  for (const FieldBind &b : e.fields) values[size_t(info.field(b.field))] = b.value.get();
-  bool now = true;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const Expr &v = *values[i];
-    bool ready = !info.fields[i].strict || v.kind == ExprKind::Lit || int_variable(v) ||
-                 (is_local_value(v) && scope_.evaluated.count(scope_.slots.at(v.name)));
-    now = now && ready;
-  }
-  if (now) {
+  std::vector<const Expr *> values = field_values(program_.record_info(r), e);
+  if (strict_fields_ready(r, values)) {
     record_of_fields(r, values, false);
     push_result();
     return;
@@ -468,6 +469,19 @@ void BodyEmitter::lazy_record(const Expr &e) {
   line("A0 = " + frame_node(node_symbol(builder), d0, 3) + ";");
   cut(d0);
   push_result();
+}
+
+// Whether building the record now evaluates nothing: each strict field
+// is a literal or a value already evaluated.
+bool BodyEmitter::strict_fields_ready(int r, const std::vector<const Expr *> &values) {
+  const RecordInfo &info = program_.record_info(r);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Expr &v = *values[i];
+    bool ready = !info.fields[i].strict || v.kind == ExprKind::Lit || int_variable(v) ||
+                 (is_local_value(v) && scope_.evaluated.count(scope_.slots.at(v.name)));
+    if (!ready) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- patterns
@@ -480,10 +494,11 @@ void BodyEmitter::match_record(const Pattern &p, int s, const std::string &fail)
   const RecordInfo &info = program_.record_info(r);
   if (p.kind == PatKind::Record) {
     std::vector<std::pair<int, const Pattern *>> fields;
-    for (const FieldPattern &f : p.fields) fields.push_back({info.field(f.field), f.pattern.get()});
+    for (const FieldPattern &f : p.fields) fields.push_back({field_of(info, f.field, f.loc), f.pattern.get()});
     for (const auto &[i, sub] : fields) match_field(r, i, *sub, s, fail);
     return;
   }
+  if (p.args.size() != info.fields.size()) unsupported(p.loc, "a record pattern with missing fields");
   for (size_t i = 0; i < p.args.size(); ++i) match_field(r, int(i), *p.args[i], s, fail);
 }
 
