@@ -445,7 +445,8 @@ void Program::emit_entries(std::ostream &out, int i) {
       << "  addr_t root = pop_a();\n"
       << "  if (A0 != root) fill_value(root, A0);\n"
       << "  A0 = root;\n}\n";
-  if (f.arity > 0) {
+  if (f.body == BodyKind::RecordSelector) emit_selection(out, f);  // in the place of a lazy entry
+  else if (f.arity > 0) {
     out << "static void l_" << f.cname << "() {\n"
         << "  frame_from_partial(" << n << ");\n"
         << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
@@ -626,6 +627,10 @@ bool Program::generate(std::ostream &out) {
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+    if (f.body == BodyKind::RecordSelector) {
+      emit_selector_layout(out, f, ea);
+      continue;
+    }
     out << "    define_function(" << quoted(f.rule) << ", " << f.arity << ", node_entry<" << f.arity << ", " << ea
         << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_symbol(f) << ", "
         << node_symbol(f) << ");\n";

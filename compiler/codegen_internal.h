@@ -400,6 +400,8 @@ class Program {
   void add_record_exports(const Decl &d);
   void emit_record_symbols(std::ostream &out) const;
   void emit_record_layout(std::ostream &out) const;
+  void emit_selection(std::ostream &out, const Fn &f) const;
+  void emit_selector_layout(std::ostream &out, const Fn &f, const std::string &eval_args) const;
   void emit_function(std::ostream &out, int i);
   void emit_entries(std::ostream &out, int i);
   void emit_strict_export(std::ostream &out, const Fn &f);

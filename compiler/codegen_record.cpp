@@ -225,6 +225,39 @@ void Program::emit_record_layout(std::ostream &out) const {
       out << "    " << r.descriptor << " = define_record(\"" << r.name << "\", \"" << r.type_string() << "\");\n";
 }
 
+// A selector's node entry is a record selector's code record (kind -4 for
+// a pointer field, -3 for a basic one), and the one position of its
+// descriptor's curry table holds its selection: what the collector runs on
+// a selector whose record is already evaluated, so that the selector does
+// not keep the whole record alive.  It allocates nothing: a pointer field
+// is given back in A0, a basic field is written as its value over the
+// selector node in A1.
+void Program::emit_selection(std::ostream &out, const Fn &f) const {
+  const RecordInfo &r = record_types_[size_t(f.record)];
+  const RecordField &field = r.fields[size_t(f.field)];
+  out << "static void select_" << f.cname << "() {\n";
+  if (field.letter == 'a') {
+    out << "  A0 = " << field_word(r, f.field, "A0") << ";\n}\n";
+    return;
+  }
+  static const std::map<char, const char *> descriptors = {{'i', "INT"}, {'c', "CHAR"}, {'b', "BOOL"}, {'r', "REAL"}};
+  std::string size = std::to_string(r.size);
+  out << "  uint32_t low = " << field_word(r, f.field, "A0") << ";\n";
+  if (field.letter == 'r') out << "  uint32_t high = record_word(A0, " << size << ", " << field.word + 1 << ");\n";
+  out << "  word(A1, 0) = " << descriptors.at(field.letter) << " + 2;\n"
+      << "  word(A1, 1) = low;\n";
+  if (field.letter == 'r') out << "  word(A1, 2) = high;\n";
+  out << "}\n";
+}
+
+void Program::emit_selector_layout(std::ostream &out, const Fn &f, const std::string &eval_args) const {
+  char letter = record_types_[size_t(f.record)].fields[size_t(f.field)].letter;
+  out << "    " << descriptor_symbol(f) << " = define_descriptor(\"" << f.rule << "\", 1, make_code(select_" << f.cname
+      << ", 0));\n"
+      << "    " << node_symbol(f) << " = make_code(node_entry<1, " << eval_args << ">, " << (letter == 'a' ? -4 : -3)
+      << ", " << descriptor_symbol(f) << ", eval_upd_routine(1), " << eval_args << ");\n";
+}
+
 // ---------------------------------------------------------------- expressions
 
 int BodyEmitter::record_of(const Expr &e) {

@@ -247,7 +247,8 @@ TEST(Codegen, BasicsComparisonsOfIntAndCharInline) {
 // per field in declaration order: pointer fields `a`, the strict basic ones
 // by their type); the node holds the pointer fields first.  The selector
 // of field f of record R is exported as R.f, its descriptor named after
-// the field alone; its strict entry gives a basic field unboxed.
+// the field alone; its strict entry gives a basic field unboxed, and its
+// code record is of the kind that lets a collection select the field.
 TEST(Codegen, RecordDescriptorsAndSelectors) {
   testing::SourceTree tree;
   const char library[] =
@@ -272,7 +273,14 @@ TEST(Codegen, RecordDescriptorsAndSelectors) {
            "uint32_t e__Shapes__dPoint_Ppx, e__Shapes__nPoint_Ppx;",
            "void e__Shapes__sPoint_Ppy()",
            "uint32_t e__Shapes__dScrollState_Pscroll__div, e__Shapes__nScrollState_Pscroll__div;",
-           "define_function(\"scroll_div\", 1, node_entry<1, e__Shapes__eaScrollState_Pscroll__div>",
+           "e__Shapes__dScrollState_Pscroll__div = define_descriptor(\"scroll_div\", 1, make_code(select_",
+           // a record selector's code record: -3 for a basic field, -4 for a pointer field
+           "e__Shapes__nPoint_Ppx = make_code(node_entry<1, e__Shapes__eaPoint_Ppx>, -3, e__Shapes__dPoint_Ppx, "
+           "eval_upd_routine(1), e__Shapes__eaPoint_Ppx);",
+           "e__Shapes__nSample_Ptags = make_code(node_entry<1, e__Shapes__eaSample_Ptags>, -4, e__Shapes__dSample_Ptags, ",
+           // the selections: a Real field's two words written over the selector, a pointer field given back
+           "  uint32_t low = record_word(A0, 7, 3);\n  uint32_t high = record_word(A0, 7, 4);\n  word(A1, 0) = REAL + 2;",
+           "select_sel_Sample_tags() {\n  A0 = record_word(A0, 7, 1);\n}",
            // the same field name in two records: two selectors
            "void e__Shapes__sScrollState_Pname()", "void e__Shapes__sNamed_Pname()",
            "void e__Shapes__sSample_Ptags()", "void e__Shapes__sBox_Pitem()",
