@@ -305,6 +305,7 @@ class BodyEmitter {
   bool strict_fields_ready(int r, const std::vector<const Expr *> &values);
   bool unboxed_field(const Expr &e, bool want_bool, std::string &value);
   void store_record(const RecordInfo &info, const std::vector<std::string> &values);
+  std::string field_operand(const RecordField &f, const Expr &v);
   void match_record(const Pattern &p, int s, const std::string &fail);
   void match_field(int r, int field, const Pattern &p, int s, const std::string &fail);
   void record_builder_body(const Fn &f);

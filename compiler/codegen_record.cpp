@@ -266,22 +266,71 @@ int BodyEmitter::record_of(const Expr &e) {
   return program_.record(*type, e.loc);
 }
 
-// A0 = a new record of the fields' values: C++ expressions that allocate
-// nothing and stay valid across the allocation (frame slots, host
-// variables), by field in declaration order: a node, an int32_t, a bool or
-// a double.
+// The statement that stores `value` as field i of the record in A0: a node
+// (a frame slot), an int32_t, a bool or a double that allocates nothing
+// and stays valid across the record's allocation.
+static std::string store_field(const RecordInfo &info, int i, const std::string &value) {
+  const RecordField &f = info.fields[size_t(i)];
+  std::string w = field_word(info, i, "A0");
+  switch (f.letter) {
+    case 'a': return w + " = " + value + ";";
+    case 'b': return w + " = " + value + " ? 1u : 0u;";
+    case 'r':
+      return "set_record_real(A0, " + std::to_string(info.size) + ", " + std::to_string(f.word) + ", " + value + ");";
+    default: return w + " = uint32_t(" + value + ");";
+  }
+}
+
+// A0 = a new record of the fields' values (see store_field), in
+// declaration order.
 void BodyEmitter::store_record(const RecordInfo &info, const std::vector<std::string> &values) {
   line("A0 = new_record(" + info.descriptor + ", " + std::to_string(info.size) + ");");
-  for (size_t i = 0; i < info.fields.size(); ++i) {
-    const RecordField &f = info.fields[i];
-    std::string w = field_word(info, int(i), "A0");
-    switch (f.letter) {
-      case 'a': line(w + " = " + values[i] + ";"); break;
-      case 'b': line(w + " = " + values[i] + " ? 1u : 0u;"); break;
-      case 'r':
-        line("set_record_real(A0, " + std::to_string(info.size) + ", " + std::to_string(f.word) + ", " + values[i] + ");");
-        break;
-      default: line(w + " = uint32_t(" + values[i] + ");"); break;
+  for (size_t i = 0; i < info.fields.size(); ++i) line(store_field(info, int(i), values[i]));
+}
+
+// The value of a field computed from v, as store_field takes it: a pointer
+// field in a frame slot (a strict one evaluated), a basic one in a host
+// variable.
+std::string BodyEmitter::field_operand(const RecordField &f, const Expr &v) {
+  switch (f.letter) {
+    case 'a': {
+      int s;
+      if (f.strict && is_local_value(v)) {
+        s = scope_.slots.at(v.name);
+        evaluate_slot(s);
+      } else if (f.strict) {
+        push_strict(v);
+        s = depth_ - 1;
+      } else {
+        s = lazy_slot(v);
+      }
+      return slot(s);
+    }
+    case 'b': {
+      std::string b = bool_value(v);
+      std::string t = temp("bool");
+      line(t + " = " + b + ";");
+      return t;
+    }
+    case 'r': {
+      std::string t = temp("double");
+      if (v.kind == ExprKind::Lit && v.lit.kind == LitKind::Real) {
+        char buf[64];
+        snprintf(buf, sizeof buf, "%.17g", v.lit.real_value);
+        line(t + " = " + buf + ";");
+      } else {
+        int d = depth_;
+        strict(v, false);
+        line(t + " = real_value(A0);");
+        if (depth_ != d) cut(d);
+      }
+      return t;
+    }
+    default: {
+      std::string n = int_value(v);
+      std::string t = temp("int32_t");
+      line(t + " = " + n + ";");
+      return t;
     }
   }
 }
@@ -298,57 +347,9 @@ void BodyEmitter::record_build(const Expr &e, bool tail) {
 void BodyEmitter::record_of_fields(int r, const std::vector<const Expr *> &values, bool tail) {
   RecordInfo info = program_.record_info(r);  // a copy: the fields may name further records
   int d0 = depth_;
-  std::vector<std::string> stored;
-  for (size_t i = 0; i < info.fields.size(); ++i) {
-    const RecordField &f = info.fields[i];
-    const Expr &v = *values[i];
-    switch (f.letter) {
-      case 'a': {
-        int s;
-        if (f.strict && is_local_value(v)) {
-          s = scope_.slots.at(v.name);
-          evaluate_slot(s);
-        } else if (f.strict) {
-          push_strict(v);
-          s = depth_ - 1;
-        } else {
-          s = lazy_slot(v);
-        }
-        stored.push_back(slot(s));
-        break;
-      }
-      case 'b': {
-        std::string b = bool_value(v);
-        std::string t = temp("bool");
-        line(t + " = " + b + ";");
-        stored.push_back(t);
-        break;
-      }
-      case 'r': {
-        std::string t = temp("double");
-        if (v.kind == ExprKind::Lit && v.lit.kind == LitKind::Real) {
-          char buf[64];
-          snprintf(buf, sizeof buf, "%.17g", v.lit.real_value);
-          line(t + " = " + buf + ";");
-        } else {
-          int d = depth_;
-          strict(v, false);
-          line(t + " = real_value(A0);");
-          if (depth_ != d) cut(d);
-        }
-        stored.push_back(t);
-        break;
-      }
-      default: {
-        std::string n = int_value(v);
-        std::string t = temp("int32_t");
-        line(t + " = " + n + ";");
-        stored.push_back(t);
-        break;
-      }
-    }
-  }
-  store_record(info, stored);
+  std::vector<std::string> operands;
+  for (size_t i = 0; i < info.fields.size(); ++i) operands.push_back(field_operand(info.fields[i], *values[i]));
+  store_record(info, operands);
   cut(d0);
   finish(tail);
 }
@@ -370,45 +371,7 @@ void BodyEmitter::record_update(const Expr &e, bool tail) {
   std::vector<std::string> stores;
   for (const FieldBind &b : e.fields) {
     int i = field_of(info, b.field, b.loc);
-    const RecordField &f = info.fields[size_t(i)];
-    std::string w = field_word(info, i, "A0");
-    switch (f.letter) {
-      case 'a': {
-        int s;
-        if (f.strict) {
-          push_strict(*b.value);
-          s = depth_ - 1;
-        } else {
-          s = lazy_slot(*b.value);
-        }
-        stores.push_back(w + " = " + slot(s) + ";");
-        break;
-      }
-      case 'b': {
-        std::string v = bool_value(*b.value);
-        std::string t = temp("bool");
-        line(t + " = " + v + ";");
-        stores.push_back(w + " = " + t + " ? 1u : 0u;");
-        break;
-      }
-      case 'r': {
-        int d = depth_;
-        strict(*b.value, false);
-        std::string t = temp("double");
-        line(t + " = real_value(A0);");
-        if (depth_ != d) cut(d);
-        stores.push_back("set_record_real(A0, " + std::to_string(info.size) + ", " + std::to_string(f.word) + ", " + t +
-                         ");");
-        break;
-      }
-      default: {
-        std::string v = int_value(*b.value);
-        std::string t = temp("int32_t");
-        line(t + " = " + v + ";");
-        stores.push_back(w + " = uint32_t(" + t + ");");
-        break;
-      }
-    }
+    stores.push_back(store_field(info, i, field_operand(info.fields[size_t(i)], *b.value)));
   }
   line("A0 = copy_record(fp, " + std::to_string(o) + ", " + std::to_string(info.size) + ");");
   for (const std::string &s : stores) line(s);
