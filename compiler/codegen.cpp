@@ -293,6 +293,8 @@ void Program::add_library_module_exports() {
       top_level(main_.name, d->names[0], d->loc);
     else if (d->kind == DeclKind::Instance && !d->members.empty())
       instance_member(main_.name, instance_export_name(*d), d->loc);
+    else if (d->kind == DeclKind::Data && d->is_record)
+      add_record_exports(*d);
     else if (d->kind == DeclKind::Data)
       for (const Constructor &c : d->constructors) constructor(main_.name, c.name, c.loc);
   }
@@ -446,7 +448,8 @@ void Program::emit_entries(std::ostream &out, int i) {
       << "  addr_t root = pop_a();\n"
       << "  if (A0 != root) fill_value(root, A0);\n"
       << "  A0 = root;\n}\n";
-  if (f.arity > 0) {
+  if (f.body == BodyKind::RecordSelector) emit_selection(out, f);  // in the place of a lazy entry
+  else if (f.arity > 0) {
     out << "static void l_" << f.cname << "() {\n"
         << "  frame_from_partial(" << n << ");\n"
         << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
@@ -601,6 +604,7 @@ bool Program::generate(std::ostream &out) {
   }
   for (const std::string &s : library_symbols) out << "extern uint32_t " << s << ";\n";
   out << "}\n\n";
+  emit_record_symbols(out);
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     out << "static void sf_" << f.cname << "();\n";
@@ -625,12 +629,17 @@ bool Program::generate(std::ostream &out) {
   for (const auto &[text, v] : records_) out << "    " << v << " = define_name_record(" << quoted(text) << ");\n";
   for (const auto &[fields, v] : dictionary_records_)
     out << "    " << v << " = define_record(\"_R" << fields << "\", \"" << std::string(size_t(fields), 'a') << "\");\n";
+  emit_record_layout(out);
   for (const ConInfo &c : cons_)
     if (defined_here(c) || c.exported)
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
     std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+    if (f.body == BodyKind::RecordSelector) {
+      emit_selector_layout(out, f, ea);
+      continue;
+    }
     out << "    define_function(" << quoted(f.rule) << ", " << f.arity << ", node_entry<" << f.arity << ", " << ea
         << ">, " << ea << ", " << (f.arity > 0 ? "l_" + f.cname : "nullptr") << ", " << descriptor_symbol(f) << ", "
         << node_symbol(f) << ");\n";

@@ -187,6 +187,12 @@ std::string BodyEmitter::emit() {
     case BodyKind::PatternVariable:
       pattern_variable_body(f);
       break;
+    case BodyKind::RecordBuilder:
+      record_builder_body(f);
+      break;
+    case BodyKind::RecordSelector:
+      record_selector_body(f);
+      break;
     case BodyKind::Foreign:  // a call, not a body (Program::emit_foreign_function)
       break;
   }
@@ -336,6 +342,10 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
       return;
     }
     case PatKind::Con: {
+      if (program_.record_constructor(p.module, p.name, p.loc) >= 0) {
+        match_record(p, s, fail);
+        return;
+      }
       evaluate_slot(s);
       int c = program_.constructor(p.module, p.name, p.loc);
       const ConInfo &info = program_.con(c);
@@ -352,7 +362,8 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
       return;
     }
     case PatKind::Record:
-      unsupported(p.loc, "record patterns");
+      match_record(p, s, fail);
+      return;
   }
 }
 
@@ -566,6 +577,14 @@ BodyEmitter::Head BodyEmitter::head_of(const Expr &e) {
     return h;
   }
   if (ref == Ref::Constructor) {
+    if (int r = program_.record_constructor(module, name, e.loc); r >= 0) {
+      // a record's constructor as a function: its builder
+      h.kind = HeadKind::Fn;
+      h.index = program_.record_builder(r);
+      h.arity = program_.fn(h.index).arity;
+      h.strict = program_.fn(h.index).strict;
+      return h;
+    }
     h.kind = HeadKind::Constructor;
     h.index = program_.constructor(module, name, e.loc);
     h.arity = program_.con(h.index).arity;
@@ -837,6 +856,11 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       }
       size_t total = c + args.size();
       size_t taken = std::min(total, size_t(f.arity)) - c;
+      if (f.body == BodyKind::RecordBuilder && total == size_t(f.arity) &&
+          (strict_value || strict_fields_ready(f.record, args))) {
+        record_of_fields(f.record, args, tail);
+        return;
+      }
       push_prefix(h, at_expr.loc);
       if (total == size_t(f.arity) && strict_value && unboxed_callee(h, args.size())) {
         std::string r = unboxed_call(h, args, false);
@@ -1087,6 +1111,7 @@ std::string BodyEmitter::primitive_bool(const std::string &op, const std::vector
 
 std::string BodyEmitter::int_value(const Expr &e) {
   if (const std::string *v = int_variable(e)) return *v;
+  if (std::string v; unboxed_field(e, false, v)) return v;
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Int) return "int32_t(" + std::to_string(e.lit.int_value) + ")";
   if (e.kind == ExprKind::Lit && e.lit.kind == LitKind::Char) return std::to_string(e.lit.int_value);
   if (std::string v; array_int_value(e, v)) return v;
@@ -1119,6 +1144,7 @@ std::string BodyEmitter::bool_value(const Expr &e) {
       is_builtin(e.module))
     return e.name == "True" ? "true" : "false";
   if (e.kind == ExprKind::Var && e.ref == Ref::Global && e.module == "Basics" && e.name == "otherwise") return "true";
+  if (std::string v; unboxed_field(e, true, v)) return v;
   if (e.kind == ExprKind::App || e.kind == ExprKind::BinOp) {
     Call c = call_of(e);
     Head h = head_of(*c.head);
@@ -1189,6 +1215,15 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
     case ExprKind::RightSection:
       section_value(e);
       finish(tail);
+      return;
+    case ExprKind::FieldSelect:
+      field_select(e, tail);
+      return;
+    case ExprKind::RecordBuild:
+      record_build(e, tail);
+      return;
+    case ExprKind::RecordUpdate:
+      record_update(e, tail);
       return;
     case ExprKind::If: {
       // each branch starts from the frame and the names as they are here
@@ -1362,6 +1397,10 @@ void BodyEmitter::lazy(const Expr &e) {
       }
       break;
     }
+    case ExprKind::FieldSelect:
+    case ExprKind::RecordBuild:
+      lazy_record(e);
+      return;
     case ExprKind::Tuple:
     case ExprKind::List:
     case ExprKind::Lambda:

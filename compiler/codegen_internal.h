@@ -37,6 +37,28 @@ struct ConInfo {
   bool exported = false;
 };
 
+// A record type (codegen_record.cpp): its fields in declaration order and
+// their place in the layout, pointer fields first, then the strict basic
+// ones unboxed.
+struct RecordField {
+  std::string name;
+  char letter = 'a';  // of the type string: a pointer, i Int, c Char, b Bool, r Real (two words)
+  bool strict = false;
+  int word = 0;       // its first word in the layout (0-based)
+};
+struct RecordInfo {
+  std::string name, module;
+  std::string descriptor;  // the C++ expression of its record descriptor
+  bool external = false, exported = false;  // as ConInfo's
+  std::vector<RecordField> fields;
+  int params = 0;              // its type parameters
+  int size = 0, pointers = 0;  // words, pointer fields
+  int builder = -1;            // the constructor as a function
+  std::vector<int> selectors;  // per field: its selector function, or -1 until one is needed
+  std::string type_string() const;
+  int field(const std::string &name) const;
+};
+
 // The number of leading dictionary arguments of a function with these classes.
 inline int dictionary_arguments(const std::vector<std::string> &context) { return context.empty() ? 0 : 1; }
 
@@ -68,6 +90,8 @@ enum class BodyKind {
   Generator,  // the loop of generator `qual` of comprehension expr over its list
   PatternVariable,  // variable `variable` of `pattern` matched against its argument
   Foreign,    // decl is a foreign declaration: its call (codegen_foreign.cpp)
+  RecordBuilder,    // record `record` from its fields
+  RecordSelector,   // field `field` of record `record`
 };
 
 // The result of a function with an unboxed entry (codegen_unboxed.cpp).
@@ -94,6 +118,7 @@ struct Fn {
   std::string rest;                  // Generator: the variable of the list that follows
   const Pattern *pattern = nullptr;  // PatternVariable
   std::string variable;              // PatternVariable
+  int record = -1, field = -1;       // RecordBuilder, RecordSelector
   bool caf = false;      // a top-level constant
   bool exported = false; // under e__<module>__<kind><export_name>
   std::string export_name;
@@ -282,6 +307,21 @@ class BodyEmitter {
   bool array_member_call(const Head &h, const std::vector<const Expr *> &args, bool tail, std::string *value = nullptr);
   bool array_int_value(const Expr &e, std::string &value);
   std::string basic_argument(const Expr &e, char code);
+  // ---- records (codegen_record.cpp)
+  void record_build(const Expr &e, bool tail);
+  void record_of_fields(int r, const std::vector<const Expr *> &values, bool tail);
+  void record_update(const Expr &e, bool tail);
+  void field_select(const Expr &e, bool tail);
+  void lazy_record(const Expr &e);  // pushes a selection or a record built
+  bool strict_fields_ready(int r, const std::vector<const Expr *> &values);
+  bool unboxed_field(const Expr &e, bool want_bool, std::string &value);
+  void store_record(const RecordInfo &info, const std::vector<std::string> &values);
+  std::string field_operand(const RecordField &f, const Expr &v);
+  void match_record(const Pattern &p, int s, const std::string &fail);
+  void match_field(int r, int field, const Pattern &p, int s, const std::string &fail);
+  void record_builder_body(const Fn &f);
+  void record_selector_body(const Fn &f);
+  int record_of(const Expr &e);  // the record type a selection or update works on
 
   // ---- results written into the root (codegen_result.cpp)
   bool root_result(bool tail) const { return tail && result_ == Unboxed::None; }
@@ -351,6 +391,13 @@ class Program {
   std::string name_record(const std::string &text);
   Expr *synthetic_var(const std::string &name, Loc loc);
   const Decl *signature_of(const std::string &module, const std::string &name) const;
+  // ---- records (codegen_record.cpp)
+  int record(const std::string &type, Loc at);  // "Module.Type"
+  int record_constructor(const std::string &module, const std::string &name, Loc at);  // -1: not a record's
+  const RecordInfo &record_info(int r) const { return record_types_[size_t(r)]; }
+  int record_builder(int r);
+  int record_selector(int r, int field);
+  const std::string *record_type_of(const Expr &e) const;
 
   Fn &fn(int i) { return fns_[size_t(i)]; }
   const ConInfo &con(int i) const { return cons_[size_t(i)]; }
@@ -365,6 +412,11 @@ class Program {
   bool compiled_in_library(const std::string &module) const;
   bool compiled_elsewhere(const std::string &module) const;
   void add_library_module_exports();
+  void add_record_exports(const Decl &d);
+  void emit_record_symbols(std::ostream &out) const;
+  void emit_record_layout(std::ostream &out) const;
+  void emit_selection(std::ostream &out, const Fn &f) const;
+  void emit_selector_layout(std::ostream &out, const Fn &f, const std::string &eval_args) const;
   void emit_function(std::ostream &out, int i);
   void emit_foreign_function(std::ostream &out, int i);  // codegen_foreign.cpp
   void emit_entries(std::ostream &out, int i);
@@ -391,6 +443,8 @@ class Program {
   std::vector<std::unique_ptr<Expr>> synthetic_;
   std::map<std::pair<int, int>, int> selectors_;
   std::map<int, std::string> dictionary_records_;  // fields -> C++ variable
+  std::vector<RecordInfo> record_types_;
+  std::map<std::string, int> record_index_;  // "Module.Type"
 };
 
 }  // namespace tirelc::codegen

@@ -156,7 +156,7 @@ void BodyEmitter::pattern_variable_body(const Fn &f) {
   std::string fail = label();
   line("{");
   match(*f.pattern, 0, fail);
-  tail_eval_slot(scope_.slots.at(f.variable));
+  strict(*program_.synthetic_var(f.variable, f.pattern->loc), true);  // a slot, or a host integer
   line("}");
   line(fail + ":;");
   match_error();

@@ -51,6 +51,8 @@ std::vector<std::string> evaluated(const Program &p, const Expr &e) {
       return out;
     }
     case ExprKind::Case:
+    case ExprKind::FieldSelect:
+    case ExprKind::RecordUpdate:
       return evaluated(p, *e.args[0]);
     default:
       return {};

@@ -948,6 +948,13 @@ class Inference {
     return prune(t);
   }
 
+  // The record type that a selection or an update works on, for the code
+  // generator (an unknown one is an error that field_type reports).
+  void note_record(const Expr &e, const Ty &record) {
+    Ty t = prune(record);
+    if (!t->is_var) result_.records[&e] = t->con;
+  }
+
   // The type of field f of a record type; the record must be known.
   Ty field_type(const Ty &record0, const std::string &field, Loc loc) {
     Ty record = prune(record0);
@@ -1132,6 +1139,7 @@ class Inference {
       }
       case ExprKind::FieldSelect: {
         Ty record = expr(*e.args[0]);
+        note_record(e, record);
         return field_type(record, e.name, e.loc);
       }
       case ExprKind::ArraySelect: {
@@ -1146,6 +1154,7 @@ class Inference {
       }
       case ExprKind::RecordUpdate: {
         Ty record = expr(*e.args[0]);
+        note_record(e, record);
         for (FieldBind &f : e.fields) expect(field_type(record, f.field, f.loc), expr(*f.value), f.value->loc);
         return record;
       }

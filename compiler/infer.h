@@ -72,6 +72,8 @@ struct InferenceResult {
   std::vector<ResolvedInstance> instances;   // every instance a class use resolved to
   std::map<std::string, Ty> top_types;       // "Module.name": the type of each top-level binding
   ClassEvidence evidence;
+  // Each field selection and record update: its record type ("Module.Type").
+  std::map<const Expr *, std::string> records;
 };
 
 // Infers the types of every loaded module in dependency order (interfaces

@@ -15,6 +15,7 @@
 
 #include "tirel/foreign_calls.hpp"
 #include "tirel/module.hpp"
+#include "tirel/program_records.hpp"
 
 namespace tirel::program {
 

@@ -34,6 +34,10 @@ tirelc_check(bad_type.tl 1 "bad_type.tl:7:25: error: type mismatch: expected `St
 tirelc_check(bad_instance.tl 1 "bad_instance.tl:6:14: error: no instance of (==) for `Colour`")
 tirelc_check(bad_defaulting.tl 1 "bad_defaulting.tl:4:9: error: ambiguous type: nothing fixes the type `a` at which one is used here (add a signature)")
 tirelc_check(bad_field.tl 1 "bad_field.tl:7:21: error: record `Size` has no field `py`")
+tirelc_check(bad_record_name.tl 1 "bad_record_name.tl:4:14: error: the constructor of record `Point` must be named `Point`, not `Pt`")
+tirelc_check(bad_record_pattern.tl 1 "bad_record_pattern.tl:8:24: error: record `Size` has no field `py`")
+tirelc_check(bad_update_field.tl 1 "bad_update_field.tl:8:15: error: record `Point` has no field `width`")
+tirelc_check(bad_update_unknown.tl 1 "bad_update_unknown.tl:7:19: error: the type of the record whose field `px` is used is not known here (add a signature)")
 tirelc_check(bad_unique.tl 1 "bad_unique.tl:5:35: error: unique value `a` is used a second time")
 tirelc_check(bad_array_reuse.tl 1 "bad_array_reuse.tl:6:17: error: unique value `a` is used a second time"
              "bad_array_reuse.tl:5:25: note: its first use")

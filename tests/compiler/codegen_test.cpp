@@ -299,15 +299,84 @@ TEST(Codegen, ForeignCallsThroughWrappers) {
   EXPECT_NE(refused.err.find("UsesOdd.tl:5:8: error: not supported by the code generator yet: the foreign `odd_sum`"),
             std::string::npos)
       << refused.err;
+// A record's descriptor carries its name and its type string (one letter
+// per field in declaration order: pointer fields `a`, the strict basic ones
+// by their type); the node holds the pointer fields first.  The selector
+// of field f of record R is exported as R.f, its descriptor named after
+// the field alone; its strict entry gives a basic field unboxed, and its
+// code record is of the kind that lets a collection select the field.
+TEST(Codegen, RecordDescriptorsAndSelectors) {
+  testing::SourceTree tree;
+  const char library[] =
+      "module Shapes where\n"
+      "\n"
+      "type Length = Int\n"
+      "data Point = Point { px :: !Int, py :: !Length }\n"
+      "data Sample = Sample { label :: String, n :: !Int, x :: !Real, c :: !Char, b :: !Bool, tags :: [Int] }\n"
+      "data ScrollState = ScrollState { scroll_div :: Int, name :: !String }\n"
+      "data Named = Named { name :: String, lazyInt :: Int }\n"
+      "data Box a = Box { item :: !a }\n";
+  Outcome lib = run_tirelc({"-c", "--emit-cpp", "--no-line-directives", tree.write("Shapes.tl", library)});
+  ASSERT_EQ(lib.status, 0) << lib.err;
+  for (const char *text : {
+           "extern \"C\" { uint32_t e__Shapes__rPoint; }",
+           "e__Shapes__rPoint = define_record(\"Point\", \"ii\");",
+           "e__Shapes__rSample = define_record(\"Sample\", \"aircba\");",
+           "e__Shapes__rScrollState = define_record(\"ScrollState\", \"aa\");",
+           "e__Shapes__rNamed = define_record(\"Named\", \"aa\");",
+           "e__Shapes__rBox = define_record(\"Box\", \"a\");",
+           // every selector: its entries under R.f, its descriptor named f
+           "uint32_t e__Shapes__dPoint_Ppx, e__Shapes__nPoint_Ppx;",
+           "void e__Shapes__sPoint_Ppy()",
+           "uint32_t e__Shapes__dScrollState_Pscroll__div, e__Shapes__nScrollState_Pscroll__div;",
+           "e__Shapes__dScrollState_Pscroll__div = define_descriptor(\"scroll_div\", 1, make_code(select_",
+           // a record selector's code record: -3 for a basic field, -4 for a pointer field
+           "e__Shapes__nPoint_Ppx = make_code(node_entry<1, e__Shapes__eaPoint_Ppx>, -3, e__Shapes__dPoint_Ppx, "
+           "eval_upd_routine(1), e__Shapes__eaPoint_Ppx);",
+           "e__Shapes__nSample_Ptags = make_code(node_entry<1, e__Shapes__eaSample_Ptags>, -4, e__Shapes__dSample_Ptags, ",
+           // the selections: a Real field's two words written over the selector, a pointer field given back
+           "  uint32_t low = record_word(A0, 7, 3);\n  uint32_t high = record_word(A0, 7, 4);\n  word(A1, 0) = REAL + 2;",
+           "select_sel_Sample_tags() {\n  A0 = record_word(A0, 7, 1);\n}",
+           // the same field name in two records: two selectors
+           "void e__Shapes__sScrollState_Pname()", "void e__Shapes__sNamed_Pname()",
+           "void e__Shapes__sSample_Ptags()", "void e__Shapes__sBox_Pitem()",
+       })
+    EXPECT_NE(lib.out.find(text), std::string::npos) << text;
+  // a strict entry gives an Int, Real or Char field unboxed, a pointer field as its node
+  struct Entry {
+    const char *selector, *signature;
+  } entries[] = {{"Point_Ppx", "Signature<int32_t(Node)>"},   {"Sample_Px", "Signature<double(Node)>"},
+                 {"Sample_Pc", "Signature<unsigned char(Node)>"}, {"Sample_Pb", "Signature<bool(Node)>"},
+                 {"Sample_Plabel", "Signature<Node(Node)>"}, {"Named_PlazyInt", "Signature<Node(Node)>"}};
+  for (const Entry &e : entries) {
+    std::string head = "extern \"C\" void e__Shapes__s" + std::string(e.selector) + "() {\n  using Sig = ";
+    EXPECT_NE(lib.out.find(head + e.signature), std::string::npos) << head << e.signature;
+  }
+
+  // A program keeps its descriptor to itself, builds records inline (the
+  // basic words stored unboxed after the pointer) and reads fields inline.
+  Outcome prog = run_tirelc({"--emit-cpp", "--no-line-directives",
+                             tree.write("Use.tl",
+                                        "module Use where\n"
+                                        "data Tag = Tag { tag :: String, weight :: !Int, heavy :: !Bool }\n"
+                                        "f :: Tag -> Int\n"
+                                        "f t = t.weight + 1\n"
+                                        "main = (f (Tag { tag = \"a\", weight = 3, heavy = True }), Tag \"b\")\n")});
+  ASSERT_EQ(prog.status, 0) << prog.err;
+  for (const char *text : {"static uint32_t rd_Tag;", "rd_Tag = define_record(\"Tag\", \"aib\");",
+                           "A0 = new_record(rd_Tag, 3);", "record_word(A0, 3, 0) = slot(fp,",
+                           "record_word(A0, 3, 2) = ", "int32_t(record_word(A0, 3, 1))",
+                           // the constructor as a function: a builder named after the record
+                           "define_function(\"Tag\", 3,"})
+    EXPECT_NE(prog.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(prog.out.find("e__Use__rTag"), std::string::npos);
 }
 
 TEST(Codegen, Errors) {
   testing::SourceTree tree;
   std::string good = tree.write("Prog.tl", program);
   std::string no_main = tree.write("NoMain.tl", "module NoMain where\n\nf x = x\n");
-  std::string record = tree.write("Rec.tl",
-                                  "module Rec where\n\ndata Point = Point { px :: !Int, py :: !Int }\n\n"
-                                  "main = (Point { px = 1, py = 2 }).px\n");
+  std::string pattern_binding = tree.write("Top.tl", "module Top where\n\n(a, b) = (1, 2)\n\nmain = a\n");
   std::string main_of_int = tree.write("Main.tl", "module Main where\nmain :: Int -> Int\nmain n = n\n");
   std::string main_of_two = tree.write("Two.tl", "module Two where\nmain w v = w\n");
   struct Case {
@@ -321,7 +390,7 @@ TEST(Codegen, Errors) {
       {{"-c", good, "-o", "prog"}, "tirelc: -c writes the module's files into the build directory; -o names a program"},
       {{"--cpp-only", good, "-o", "prog"}, "tirelc: --cpp-only goes with -c"},
       {{"--emit-cpp", no_main}, "error: the program has no `main`"},
-      {{"--emit-cpp", record}, "error: not supported by the code generator yet: records"},
+      {{"--emit-cpp", pattern_binding}, "error: not supported by the code generator yet: `a` of module Top (a top-level pattern binding)"},
       {{"--emit-cpp", main_of_int}, "Main.tl:3:1: error: `main` takes no argument, or one of type `*World`"},
       {{"--emit-cpp", main_of_two}, "Two.tl:2:1: error: `main` takes no argument, or one of type `*World`"},
   };
