@@ -299,6 +299,8 @@ TEST(Codegen, ForeignCallsThroughWrappers) {
   EXPECT_NE(refused.err.find("UsesOdd.tl:5:8: error: not supported by the code generator yet: the foreign `odd_sum`"),
             std::string::npos)
       << refused.err;
+}
+
 // A record's descriptor carries its name and its type string (one letter
 // per field in declaration order: pointer fields `a`, the strict basic ones
 // by their type); the node holds the pointer fields first.  The selector
