@@ -39,30 +39,30 @@ runs() {
 }
 
 build first "Shapes Geometry Report "
-runs first '(["small","small","big"],34,16,True,8,[12,8,64],9)'
+runs first '(["small","small","big"],34,16,True,8,[12,8,64],9,11)'
 for f in Shapes Geometry Report; do
   [ -f tirel-build/$f.o ] && [ -f tirel-build/$f.tli ] || fail "first: no object or interface for $f"
 done
 
 build unchanged ""
-runs unchanged '(["small","small","big"],34,16,True,8,[12,8,64],9)'
+runs unchanged '(["small","small","big"],34,16,True,8,[12,8,64],9,11)'
 
 # a body changes, the interface does not: only that module
 sed -i 's/^area (Circle r) = 3 \* r \* r$/area (Circle r) = 4 * r * r/' Shapes.tl
 build "a body of Shapes" "Shapes "
-runs "a body of Shapes" '(["small","small","big"],38,16,False,8,[16,8,64],9)'
+runs "a body of Shapes" '(["small","small","big"],38,16,False,8,[16,8,64],9,11)'
 
 # Shapes' interface changes: Geometry, which imports it, is compiled again;
 # Report, which imports only Geometry, whose interface stayed, is not
 printf '\nperimeter :: Shape -> Int\nperimeter (Rect w h) = 2 * (w + h)\nperimeter _ = 0\n' >> Shapes.tl
 build "the interface of Shapes" "Shapes Geometry "
-runs "the interface of Shapes" '(["small","small","big"],38,16,False,8,[16,8,64],9)'
+runs "the interface of Shapes" '(["small","small","big"],38,16,False,8,[16,8,64],9,11)'
 
 # Geometry's interface changes: Geometry and Report
 sed -i 's/^describe s = if area s > 10 then "big" else "small"$/describe s = if area s > 10 then "large" else "small"/' Geometry.tl
 printf '\ncount :: [Shape] -> Int\ncount ss = length ss\n' >> Geometry.tl
 build "the interface of Geometry" "Geometry Report "
-runs "the interface of Geometry" '(["small","small","large"],38,16,False,8,[16,8,64],9)'
+runs "the interface of Geometry" '(["small","small","large"],38,16,False,8,[16,8,64],9,11)'
 
 # a module compiled by itself: its object and interface, nothing else
 mkdir alone
@@ -88,7 +88,7 @@ fi
 # mended as it was: the object made before the error is still the one
 mv Geometry.good Geometry.tl
 build "Geometry mended" ""
-runs "Geometry mended" '(["small","small","large"],38,16,False,8,[16,8,64],9)'
+runs "Geometry mended" '(["small","small","large"],38,16,False,8,[16,8,64],9,11)'
 
 # modules that import each other through their imports
 printf 'module Loop where\nimport Back\nf = 1\n' > Loop.tl
