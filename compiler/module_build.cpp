@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -50,12 +52,27 @@ std::string fingerprint(const std::string &text) {
   return buf;
 }
 
-// This compiler, by its executable's size and time: objects made by
-// another one are made again.
-std::string compiler_identity() {
+// A file by its size and modification time ("?" when it cannot be read).
+std::string file_identity(const std::string &path) {
   struct stat st;
-  if (stat("/proc/self/exe", &st) != 0) return "?";
+  if (stat(path.c_str(), &st) != 0) return "?";
   return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// What an object is made with besides its source: this compiler (by its
+// executable) and the run-time headers the generated C++ includes, so that
+// a new tirelc or a changed header makes every object again.
+std::string toolchain_identity() {
+  std::string ids = file_identity("/proc/self/exe");
+  for (const std::string &dir : find_toolchain().include_dirs) {
+    std::error_code ec;
+    std::vector<std::string> headers;
+    for (const auto &entry : std::filesystem::directory_iterator(dir + "/tirel", ec))
+      if (entry.is_regular_file(ec)) headers.push_back(entry.path().string());
+    std::sort(headers.begin(), headers.end());
+    for (const std::string &h : headers) ids += "\n" + h + " " + file_identity(h);
+  }
+  return fingerprint(ids);
 }
 
 }  // namespace
@@ -110,7 +127,7 @@ std::string ModuleBuilder::stamp_of(const std::string &name, const std::string &
   std::string text;
   read_whole_file(source, text);
   std::ostringstream stamp;
-  stamp << "tirelc module " << name << "\ncompiler " << compiler_identity() << "\nflags " << settings_.optimisation
+  stamp << "tirelc module " << name << "\ncompiler " << toolchain_identity() << "\nflags " << settings_.optimisation
         << " " << object_flags() << (settings_.implicit_imports ? "" : " --no-implicit-imports") << "\nsource "
         << fingerprint(text) << "\n";
   // its imports, read as the module set will read them

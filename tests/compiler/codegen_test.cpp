@@ -277,8 +277,8 @@ TEST(Codegen, ForeignCallsThroughWrappers) {
       "int32_t r0 = B1, r1 = B0;\n  int32_t r2 = pop_b();",
       // openSF: the name in A0, the mode in B0
       "B0 = a1;\n  A0 = string_object(slot(fp, 0));\n  openSF();",
-      "extern \"C\" int32_t os_get_mouse_state(int32_t, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, "
-      "int32_t *);",
+      ("extern \"C\" int32_t os_get_mouse_state(int32_t, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, "
+       "int32_t *);"),
       "extern \"C\" int32_t os_select_output_file(const uint32_t *, const uint32_t *, int32_t *, const uint32_t **);",
       "os_select_output_file(string_body_of(slot(fp, 0)), string_body_of(slot(fp, 1)), &r0, &r1);",
       "string_from_body(r1)",

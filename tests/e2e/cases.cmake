@@ -169,18 +169,22 @@ tirel_e2e_source(life tl_life -b)
 # The examples whose hand-compiled versions take the example or its size
 # from the command line: for each run, a main module of one line (written
 # into the build tree) names the example's value, compared with the
-# hand-compiled run.
+# hand-compiled run.  The example module is compiled once, by itself, and
+# every case of it links that object.
 #
 #   tirel_e2e_source_case(NAME MODULE IMPORT EXPRESSION REFERENCE [arguments…]
 #                         [PROGRAM_ARGS arguments…])
 set(TIREL_E2E_CASE_DIR ${CMAKE_CURRENT_BINARY_DIR}/source-cases)
+foreach(module Lists Numbers)
+  tirel_add_module(tl_module_${module} ${PROJECT_SOURCE_DIR}/examples/${module}.tl)
+endforeach()
 function(tirel_e2e_source_case name module import expression reference)
   cmake_parse_arguments(CASE "" "" "PROGRAM_ARGS" ${ARGN})
   set(main_module Case_${name})
   file(CONFIGURE OUTPUT ${TIREL_E2E_CASE_DIR}/${main_module}.tl
        CONTENT "module ${main_module} where\n\nimport ${module} (${import})\n\nmain = ${expression}\n")
   tirel_add_program(tl_case_${name} ${TIREL_E2E_CASE_DIR}/${main_module}.tl ${PROJECT_SOURCE_DIR}/examples/${module}.tl
-                    INCLUDE ${PROJECT_SOURCE_DIR}/examples)
+                    INCLUDE ${PROJECT_SOURCE_DIR}/examples MODULE tl_module_${module})
   tirel_e2e_compare(${name} ${reference} ${CASE_UNPARSED_ARGUMENTS} PROGRAM tl_case_${name} ${CASE_PROGRAM_ARGS})
 endfunction()
 

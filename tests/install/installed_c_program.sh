@@ -85,4 +85,27 @@ for symbol in 'T e__Basics__sfoldr' 'T e__Basics__ealookup_A_L_P_E_E_G' 'B e__Ba
     failed=1
   fi
 done
+
+# A module's object is made again when a run-time header that its C++
+# includes has changed (here a header of the installed copy, touched), and
+# not otherwise.
+modules="$work/modules"
+mkdir "$modules"
+printf 'module Twice where\n\ntwice :: Int -> Int\ntwice x = x + x\n' >"$modules/Twice.tl"
+printf 'module UsesTwice where\n\nimport Twice\n\nmain = twice 21\n' >"$modules/UsesTwice.tl"
+# build STEP EXPECTED-COMPILED: the modules compiled besides the main one
+build() {
+  local compiled
+  compiled="$("$prefix/bin/tirelc" -v --build-dir "$modules/build" "$modules/UsesTwice.tl" -o "$modules/prog" 2>&1 |
+              sed -n 's|^tirelc: compiling .*/\([^/]*\)\.tl$|\1|p' | tr '\n' ' ')"
+  if [ "$compiled" != "$2" ]; then
+    echo "$1: compiled '$compiled', expected '$2'"
+    failed=1
+  fi
+  check "$modules/prog" "42" 0
+}
+build first "Twice "
+build unchanged ""
+touch "$prefix/include/tirel/program.hpp"
+build "a header changed" "Twice "
 exit $failed
