@@ -248,6 +248,16 @@ struct Module {
   bool interface = false;
 };
 
+// The module's declaration of `kind` that names `name` (a signature may
+// name several), or null.
+inline const Decl *find_declaration(const Module &m, DeclKind kind, const std::string &name) {
+  for (const DeclPtr &d : m.decls)
+    if (d->kind == kind)
+      for (const std::string &n : d->names)
+        if (n == name) return d.get();
+  return nullptr;
+}
+
 TypePtr clone(const Type &t);
 
 // The tree as an S-expression, for tests and --dump-ast.

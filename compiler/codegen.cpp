@@ -9,6 +9,8 @@
 
 #include "compiler/codegen_internal.h"
 #include "compiler/export_names.h"
+#include "compiler/interface_writer.h"
+#include "compiler/parser.h"
 
 namespace tirelc {
 
@@ -85,6 +87,34 @@ Program::Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &
   load_library();
 }
 
+// A library module whose source has a written interface beside it (the
+// interface of the module it replaces: StdList.tli beside StdList.tl)
+// exports the entry kinds that interface lists for each function, `n s d`
+// where it lists none; one without (or with only the interface that tirelc
+// wrote when it compiled the module) exports every entry.
+void Program::load_written_entry_kinds() {
+  const std::string &source = main_.path;
+  if (!options_.library_module || source.size() < 3 || source.compare(source.size() - 3, 3, ".tl") != 0) return;
+  std::string path = source + "i", text;
+  if (!read_whole_file(path, text) || written_by_compiler(text)) return;
+  Module written = parse_module(diags_, diags_.add_file(path, text), true);
+  written_interface_ = true;
+  for (const DeclPtr &d : written.decls)
+    if (!d->export_name.empty())
+      written_kinds_[d->export_name] = d->entry_kinds.empty() ? std::vector<std::string>{"n", "s", "d"} : d->entry_kinds;
+}
+
+// Whether a function's eval-args entry is among the module's exports.
+bool Program::exports_eval_args(const Fn &f) const {
+  if (!f.exported || !written_interface_) return f.exported;
+  auto it = written_kinds_.find(f.export_name);
+  return it != written_kinds_.end() && std::count(it->second.begin(), it->second.end(), "ea") > 0;
+}
+
+std::string Program::eval_args_symbol(const Fn &f) const {
+  return exports_eval_args(f) ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+}
+
 void Program::load_library() {
   for (LoadedModule *m : modules_.in_dependency_order()) {
     if (!m->ast.interface) {
@@ -152,11 +182,7 @@ int Program::add(Fn fn) {
 
 const Decl *Program::signature_of(const std::string &module, const std::string &name) const {
   LoadedModule *m = modules_.find(module);
-  if (!m) return nullptr;
-  for (const DeclPtr &d : m->ast.decls)
-    if (d->kind == DeclKind::Signature && std::find(d->names.begin(), d->names.end(), name) != d->names.end())
-      return d.get();
-  return nullptr;
+  return m ? find_declaration(m->ast, DeclKind::Signature, name) : nullptr;
 }
 
 // Arguments from `first` on by the `!` marks of a declared type.
@@ -175,10 +201,7 @@ int Program::top_level(const std::string &module, const std::string &name, Loc a
   auto it = fn_index_.find(key);
   if (it != fn_index_.end()) return it->second;
   LoadedModule *m = modules_.find(module);
-  const Decl *decl = nullptr;
-  if (m)
-    for (const DeclPtr &d : m->ast.decls)
-      if (d->kind == DeclKind::Function && d->names[0] == name) decl = d.get();
+  const Decl *decl = m ? find_declaration(m->ast, DeclKind::Function, name) : nullptr;
   if (!decl) {
     if (int foreign = foreign_fn(module, name, at); foreign >= 0) return foreign;
     throw Unsupported{at, "`" + name + "` of module " + module + " (a top-level pattern binding)"};
@@ -198,7 +221,7 @@ int Program::top_level(const std::string &module, const std::string &name, Loc a
   f.declared_strict = f.strict;
   mark_dictionary_strictness(f);
   infer_strictness(*this, *decl, size_t(dictionaries), f.strict);
-  f.exported = true;
+  f.exported = name[0] != '_';  // a helper is the module's own
   f.export_name = with_classes(name, f.context);
   auto t = types_.top_types.find(module + "." + name);
   if (t != types_.top_types.end()) f.type = t->second;
@@ -439,8 +462,8 @@ std::string strict_list(const Fn &f) {
 void Program::emit_entries(std::ostream &out, int i) {
   const Fn &f = fns_[size_t(i)];
   const std::string n = std::to_string(f.arity);
-  const std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
-  out << (f.exported ? "extern \"C\" void " : "static void ") << ea << "() {\n"
+  const std::string ea = eval_args_symbol(f);
+  out << (exports_eval_args(f) ? "extern \"C\" void " : "static void ") << ea << "() {\n"
       << "  frame_from_eval_args(" << n << ");\n"
       << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
       << "  root_below = true;\n"
@@ -548,6 +571,7 @@ bool Program::generate(std::ostream &out) {
   int main_fn = -1;
   try {
     if (options_.library_module) {
+      load_written_entry_kinds();
       add_library_module_exports();
     } else {
       std::string main_name;
@@ -591,7 +615,7 @@ bool Program::generate(std::ostream &out) {
   for (const Fn &f : fns_)
     if (f.exported && f.emitted)
       out << "uint32_t " << descriptor_symbol(f) << ", " << node_symbol(f) << ";\n"
-          << "void " << export_symbol(f.module, "ea", f.export_name) << "();\n"
+          << (exports_eval_args(f) ? "void " + eval_args_symbol(f) + "();\n" : "")
           << "void " << export_symbol(f.module, "s", f.export_name) << "();\n";
   std::set<std::string> library_symbols;
   for (const auto &[key, lib] : library_) {
@@ -635,7 +659,7 @@ bool Program::generate(std::ostream &out) {
       out << "    " << c.descriptor << " = define_constructor(" << quoted(c.name) << ", " << c.arity << ");\n";
   for (const Fn &f : fns_) {
     if (!f.emitted) continue;
-    std::string ea = f.exported ? export_symbol(f.module, "ea", f.export_name) : "ea_" + f.cname;
+    std::string ea = eval_args_symbol(f);
     if (f.body == BodyKind::RecordSelector) {
       emit_selector_layout(out, f, ea);
       continue;

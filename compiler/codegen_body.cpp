@@ -104,6 +104,23 @@ void BodyEmitter::tail_eval_slot(int i) {
   line("}");
 }
 
+// The node on top of the frame as the value of the function (entered with
+// a tail call), or evaluated into A0 with the frame cut back to depth d0.
+void BodyEmitter::evaluate_pushed(bool tail, int d0) {
+  if (tail) {
+    tail_eval_slot(depth_ - 1);
+    return;
+  }
+  line("A0 = eval(" + slot(depth_ - 1) + ");");
+  cut(d0);
+}
+
+// The same for the node in A0, pushed first.
+void BodyEmitter::evaluate_result(bool tail, int d0) {
+  push_result();
+  evaluate_pushed(tail, d0);
+}
+
 // ---------------------------------------------------------------- bodies
 
 std::string BodyEmitter::emit() {
@@ -233,7 +250,11 @@ void BodyEmitter::equations(const std::vector<const Equation *> &eqs, const std:
 void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
   int d0 = depth_;
   Scope saved = scope_;
+  // a value of the where block that is the whole result may be built in the root
+  const Expr *only = r.branches.size() == 1 && !r.branches[0].guard ? r.branches[0].body.get() : nullptr;
+  in_place_result_ = only && only->kind == ExprKind::Var && only->ref == Ref::Local && root_result(true) ? only->name : "";
   let(r.where);
+  in_place_result_.clear();
   for (const GuardedExpr &g : r.branches) {
     if (!g.guard) {
       at(g.body->loc);
@@ -490,14 +511,18 @@ void BodyEmitter::let(const std::vector<DeclPtr> &decls) {
 }
 
 // The components of a lazy tuple binding: a selector closure each over
-// the tuple in slot `whole`.
+// the tuple in slot `whole`.  Tuples of 2 to 6 components use the system's
+// selectors _S.1 … _S.6, which the collector short-cuts once the tuple is
+// evaluated; larger ones a selector function of the module's own.
 void BodyEmitter::bind_components(const Pattern &p, int whole) {
-  for (size_t i = 0; i < p.args.size(); ++i) {
-    const Pattern &c = *p.args[i];
+  const int size = int(p.args.size());
+  for (int i = 0; i < size; ++i) {
+    const Pattern &c = *p.args[size_t(i)];
     if (c.kind == PatKind::Wildcard) continue;
     if (c.kind != PatKind::Var) unsupported(c.loc, "a nested pattern in a lazy tuple binding");
-    int sel = program_.selector_fn(int(i) + 1, int(p.args.size()));
-    line("A0 = make_closure(n_" + program_.fn(sel).cname + ", {" + aslot(whole) + "});");
+    std::string code = size <= 6 ? "n__S_P" + std::to_string(i + 1)
+                                 : "n_" + program_.fn(program_.selector_fn(i + 1, size)).cname;
+    line("A0 = make_closure(" + code + ", {" + aslot(whole) + "});");
     push_result();
     bind_slot(c.name, depth_ - 1);
   }
@@ -746,6 +771,20 @@ void BodyEmitter::push_prefix(const Head &h, const Loc &at) {
 void BodyEmitter::member_from_dictionary(const Head &h, const std::vector<const Expr *> &args, bool strict_value,
                                          bool tail) {
   int d0 = depth_;
+  const Evidence &x = program_.evidence(h.evidence);
+  if (strict_value && !args.empty() && x.kind == Evidence::Kind::Parameter &&
+      program_.context_of(*x.owner).size() == 1) {
+    // the member is the function's own dictionary: evaluated in its slot
+    // and applied to the arguments' own slots, nothing copied
+    int member = local_slot(dictionary_variable(*x.owner), h.at);
+    evaluate_slot(member);
+    std::string list;
+    for (const Expr *a : args) list += (list.empty() ? "" : ", ") + slot(lazy_slot(*a));
+    line("A0 = apply(" + slot(member) + ", {" + list + "});");
+    cut(d0);
+    finish(tail);
+    return;
+  }
   push_evidence(h.evidence, h.at, 0);
   int member = depth_ - 1;
   if (!strict_value) {
@@ -843,15 +882,7 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
       size_t c = h.prefix;
       if (f.caf && c == 0 && args.empty()) {
         line("A0 = caf_node(caf_" + f.cname + ", " + node_symbol(f) + ");");
-        if (strict_value) {
-          push_result();
-          if (tail) {
-            tail_eval_slot(depth_ - 1);
-            return;
-          }
-          line("A0 = eval(" + slot(depth_ - 1) + ");");
-          cut(d0);
-        }
+        if (strict_value) evaluate_result(tail, d0);
         return;
       }
       size_t total = c + args.size();
@@ -861,14 +892,14 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         record_of_fields(f.record, args, tail);
         return;
       }
-      push_prefix(h, at_expr.loc);
       if (total == size_t(f.arity) && strict_value && unboxed_callee(h, args.size())) {
-        std::string r = unboxed_call(h, args, false);
+        std::string r = unboxed_call(h, args, false);  // the prefix too
         if (f.unboxed == Unboxed::Int && root_result(tail)) int_result(r);
         else line("A0 = " + std::string(f.unboxed == Unboxed::Int ? "box_int(" : "make_bool(") + r + ");");
         finish(tail);
         return;
       }
+      push_prefix(h, at_expr.loc);
       if (total == size_t(f.arity) && strict_value && tail && h.index == fn_) {
         self_tail_call(h, args, d0);
         return;
@@ -933,19 +964,8 @@ void BodyEmitter::call(const Head &h, const std::vector<const Expr *> &args, boo
         lazy_applications(args, taken);
         return;
       }
-      push_result();
-      if (args.size() == taken) {
-        if (tail) {
-          tail_eval_slot(depth_ - 1);
-          return;
-        }
-        line("A0 = eval(" + slot(depth_ - 1) + ");");
-        cut(d0);
-        return;
-      }
-      line("A0 = eval(" + slot(depth_ - 1) + ");");
-      cut(d0);
-      apply_rest(args, taken, tail);
+      evaluate_result(tail && args.size() == taken, d0);
+      if (args.size() > taken) apply_rest(args, taken, tail);
       return;
     }
     case HeadKind::Constructor: {
@@ -1336,12 +1356,7 @@ void BodyEmitter::lazy_applications(const std::vector<const Expr *> &args, size_
 void BodyEmitter::lazy_then_eval(const Expr &e, bool tail) {
   int d0 = depth_;
   lazy(e);
-  if (tail) {
-    tail_eval_slot(depth_ - 1);
-    return;
-  }
-  line("A0 = eval(" + slot(depth_ - 1) + ");");
-  cut(d0);
+  evaluate_pushed(tail, d0);
 }
 
 // Pushes the value of e, unevaluated: a closure for a call, a node for a

@@ -269,10 +269,7 @@ int Program::foreign_fn(const std::string &module, const std::string &name, Loc 
   auto it = fn_index_.find(key);
   if (it != fn_index_.end()) return it->second;
   LoadedModule *m = modules_.find(module);
-  const Decl *decl = nullptr;
-  if (m)
-    for (const DeclPtr &d : m->ast.decls)
-      if (d->kind == DeclKind::Foreign && d->names[0] == name) decl = d.get();
+  const Decl *decl = m ? find_declaration(m->ast, DeclKind::Foreign, name) : nullptr;
   if (!decl) return -1;
   ForeignSignature s = foreign_signature(*decl, at);
   Fn f;

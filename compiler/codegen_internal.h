@@ -256,6 +256,7 @@ class BodyEmitter {
   void match_binding(const Pattern &p, int s);
   // ---- values of a block that refer to later ones (codegen_letrec.cpp)
   bool refers_forward(const std::vector<DeclPtr> &decls) const;
+  bool cell_value(const Decl &d, Head &h, Call &c);
   void let_recursive(const std::vector<DeclPtr> &decls, const std::set<std::string> &values);
   void bind_pattern_variables(const Pattern &p, int whole);
   void pattern_variable_body(const Fn &f);
@@ -265,6 +266,8 @@ class BodyEmitter {
   void comp(const Expr &c, size_t q, const std::string &rest);
   void generator_body(const Fn &f);
   void tail_eval_slot(int i);
+  void evaluate_pushed(bool tail, int d0);
+  void evaluate_result(bool tail, int d0);
   void lazy_then_eval(const Expr &e, bool tail);
   void lazy_applications(const std::vector<const Expr *> &args, size_t from);
   std::string aslot(int i) const { return "ASlot{" + std::to_string(depth_ - 1 - i) + "}"; }
@@ -283,6 +286,7 @@ class BodyEmitter {
   // ---- unboxed entries (codegen_unboxed.cpp)
   const Fn *unboxed_callee(const Head &h, size_t args) const;  // the function, when the call can use its unboxed entry
   std::string unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail);
+  bool passes_own_dictionary(const Head &h) const;
   void unboxed_return(const Expr &e);  // e in tail position of an unboxed entry
   bool call_free(const Expr &e);  // computed from host integers by inline operations alone
   void match_int(const Pattern &p, const std::string &var, const std::string &fail);
@@ -350,6 +354,7 @@ class BodyEmitter {
   Unboxed result_ = Unboxed::None;  // compiling an unboxed entry: its result
   std::vector<std::string> int_args_;  // an unboxed entry's argument i as a host integer ("" for a node)
   int depth_ = 0;
+  std::string in_place_result_;  // the value of a where block that rhs() returns whole
   int args_ = 0;  // the frame's argument slots: never written but by a tail call, which restarts the entry
   int temps_ = 0;
   std::ostringstream declarations_;
@@ -420,6 +425,9 @@ class Program {
   void emit_function(std::ostream &out, int i);
   void emit_foreign_function(std::ostream &out, int i);  // codegen_foreign.cpp
   void emit_entries(std::ostream &out, int i);
+  void load_written_entry_kinds();
+  bool exports_eval_args(const Fn &f) const;
+  std::string eval_args_symbol(const Fn &f) const;
   void emit_strict_export(std::ostream &out, const Fn &f);
   bool main_takes_world(const Fn &main) const;
   void plan_unboxed(Fn &f);  // codegen_unboxed.cpp
@@ -445,6 +453,8 @@ class Program {
   std::map<int, std::string> dictionary_records_;  // fields -> C++ variable
   std::vector<RecordInfo> record_types_;
   std::map<std::string, int> record_index_;  // "Module.Type"
+  bool written_interface_ = false;  // the library module's source has one beside it
+  std::map<std::string, std::vector<std::string>> written_kinds_;  // export name -> its entry kinds there
 };
 
 }  // namespace tirelc::codegen

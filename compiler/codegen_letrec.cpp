@@ -84,16 +84,52 @@ int BodyEmitter::lift_value(const Decl &d, const Rhs &r, const std::set<std::str
   return lift(std::move(f), free, d.loc, later);
 }
 
+// The constructor that a value of a block is, when its node can be the
+// cell itself: a saturated constructor of two lazy fields.
+bool BodyEmitter::cell_value(const Decl &d, Head &h, Call &c) {
+  if (d.kind != DeclKind::Function || !d.equations[0].args.empty() || !is_simple(d.equations[0].rhs)) return false;
+  c = call_of(*d.equations[0].rhs.branches[0].body);
+  if (!c.head || c.head->ref != Ref::Constructor || c.args.size() != 2) return false;
+  h = head_of(*c.head);
+  if (h.kind != HeadKind::Constructor || h.arity != int(c.args.size())) return false;
+  const ConInfo &con = program_.con(h.index);
+  if (con.builder >= 0) return false;
+  for (bool s : con.strict)
+    if (s) return false;
+  return true;
+}
+
 void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::set<std::string> &values) {
   struct Made {
     int slot, fn;
     Loc loc;
   };
+  struct Cell {
+    int slot;
+    Head head;
+    Call call;
+  };
   std::vector<Made> made;
+  std::vector<Cell> cells;
   std::vector<std::pair<const Pattern *, int>> strict_patterns;
   for (const DeclPtr &d : decls) {
     const Rhs *r = value_rhs(*d);
     if (!r) continue;
+    Cell cell;
+    if (cell_value(*d, cell.head, cell.call)) {
+      // The cell is made now with empty fields and filled last.  The value
+      // of the function is written straight into its root (the closure
+      // being evaluated, at least as large as a cell of two fields): a
+      // recursive value like `xs = x : xs` is then one cell.
+      bool root = in_place_result_ == d->names[0];
+      if (root) line("if (into_root) A0 = word(fp - 4u); else");
+      line(std::string(root ? "  " : "") + "A0 = make_cons(nil_node(), nil_node());");
+      push_result();
+      cell.slot = depth_ - 1;
+      cells.push_back(cell);
+      bind_slot(d->names[0], cell.slot);
+      continue;
+    }
     int fn = lift_value(*d, *r, values);
     const Fn &f = program_.fn(fn);
     line("A0 = make_open_closure(" + node_symbol(f) + ", " + std::to_string(f.captured.size()) + ");");
@@ -126,6 +162,17 @@ void BodyEmitter::let_recursive(const std::vector<DeclPtr> &decls, const std::se
         unsupported(m.loc, "a value that uses `" + captured[j] + "`, bound by a strict pattern of its own block");
       line("close_argument(" + slot(m.slot) + ", " + std::to_string(j) + ", " + slot(it->second) + ");");
     }
+  }
+  // every node of the block exists: the cells' fields, built lazily, may
+  // refer to any of them
+  for (const Cell &c : cells) {
+    std::vector<int> fields;
+    for (const Expr *a : c.call.args) fields.push_back(lazy_slot(*a));
+    const ConInfo &con = program_.con(c.head.index);
+    std::string desc = c.head.index == 3 ? "_Cons" : con.descriptor;
+    line("word(" + slot(c.slot) + ", 0) = hnf_word(" + desc + ", " + std::to_string(fields.size()) + ");");
+    for (size_t i = 0; i < fields.size(); ++i)
+      line("word(" + slot(c.slot) + ", " + std::to_string(i + 1) + ") = " + slot(fields[i]) + ";");
   }
   for (const auto &[pattern, s] : strict_patterns) match_binding(*pattern, s);
 }

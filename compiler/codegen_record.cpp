@@ -399,13 +399,7 @@ void BodyEmitter::field_select(const Expr &e, bool tail) {
     finish(tail);
     return;
   }
-  push_result();
-  if (tail) {
-    tail_eval_slot(depth_ - 1);
-    return;
-  }
-  line("A0 = eval(" + slot(depth_ - 1) + ");");
-  cut(d0);
+  evaluate_result(tail, d0);
 }
 
 // A basic field read straight into a host value: e.f of an Int or Char

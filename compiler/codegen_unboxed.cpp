@@ -37,13 +37,13 @@ const char *boxing(Unboxed kind) { return kind == Unboxed::Int ? "box_int" : "ma
 
 // ---------------------------------------------------------------- planning
 
+// A function with a context takes its dictionary first, as a node.
 void Program::plan_unboxed(Fn &f) {
-  if (f.body != BodyKind::Equations || !f.decl || !f.captured.empty() || !f.context.empty() || f.arity == 0 ||
-      !f.type)
-    return;
-  std::vector<bool> ints;
+  if (f.body != BodyKind::Equations || !f.decl || !f.captured.empty() || f.arity == 0 || !f.type) return;
+  int dictionaries = dictionary_arguments(f.context);
+  std::vector<bool> ints(size_t(dictionaries), false);
   Ty t = f.type;
-  for (int a = 0; a < f.arity; ++a) {
+  for (int a = dictionaries; a < f.arity; ++a) {
     Ty p = prune(t);
     if (p->is_var || p->con != fun_con) return;
     ints.push_back(f.strict[size_t(a)] && is_con(p->args[0], "Int"));
@@ -115,6 +115,8 @@ std::string BodyEmitter::emit_unboxed() {
   scope_.functions = f.local_fns;
   std::vector<int> slots;
   int nodes = 0, ints = 0;
+  int dictionaries = dictionary_arguments(f.context);
+  if (dictionaries) scope_.slots[dictionary_variable(*f.decl)] = 0;
   for (int a = 0; a < f.arity; ++a) {
     if (f.unboxed_args[size_t(a)]) {
       slots.push_back(-1);
@@ -125,6 +127,8 @@ std::string BodyEmitter::emit_unboxed() {
       int_args_.push_back("");
     }
   }
+  slots.erase(slots.begin(), slots.begin() + dictionaries);  // the equations' own arguments
+  int_args_.erase(int_args_.begin(), int_args_.begin() + dictionaries);
   depth_ = nodes;
   args_ = nodes;
   std::vector<const Equation *> eqs;
@@ -299,20 +303,40 @@ bool BodyEmitter::eager_int_operation(const Expr &e) {
 const Fn *BodyEmitter::unboxed_callee(const Head &h, size_t args) const {
   if (h.kind != HeadKind::Fn) return nullptr;
   const Fn &f = program_.fn(h.index);
-  return f.unboxed != Unboxed::None && size_t(f.arity) == args ? &f : nullptr;
+  return f.unboxed != Unboxed::None && size_t(f.arity) == h.prefix + args ? &f : nullptr;
 }
 
-// A call of an unboxed entry: the integer arguments into host temporaries
-// and the others pushed, left to right.  Returns the temporary holding the
-// result; in tail position the call replaces the frame instead.
+// Whether a call passes on the dictionary that this function received,
+// whole and in its own slot 0.
+bool BodyEmitter::passes_own_dictionary(const Head &h) const {
+  if (!h.dictionaries || !self_.decl || self_.context.size() != h.dictionaries->size()) return false;
+  for (size_t i = 0; i < h.dictionaries->size(); ++i) {
+    const Evidence &x = program_.evidence((*h.dictionaries)[i]);
+    if (x.kind != Evidence::Kind::Parameter || x.owner != self_.decl || x.index != int(i)) return false;
+  }
+  return true;
+}
+
+// A call of an unboxed entry: the dictionary pushed, the integer arguments
+// into host temporaries and the others pushed, left to right.  Returns the
+// temporary holding the result; in tail position the call replaces the
+// frame instead.
 std::string BodyEmitter::unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail) {
   Fn f = program_.fn(h.index);
   int d0 = depth_;
   bool loop = tail && h.index == fn_;
   std::vector<std::string> ints;
   std::vector<int> from;  // the slot each node argument is copied from (-1: it is in place)
+  if (h.prefix) {
+    if (loop && passes_own_dictionary(h)) {
+      from.push_back(-1);
+    } else {
+      push_prefix(h, h.at);
+      from.push_back(depth_ - 1);
+    }
+  }
   for (size_t i = 0; i < args.size(); ++i) {
-    if (f.unboxed_args[i]) {
+    if (f.unboxed_args[h.prefix + i]) {
       std::string v = int_value(*args[i]);
       std::string t = temp("int32_t");
       line(t + " = " + v + ";");
@@ -322,11 +346,11 @@ std::string BodyEmitter::unboxed_call(const Head &h, const std::vector<const Exp
     int j = int(from.size()), k = is_local_value(*args[i]) ? scope_.slots.at(args[i]->name) : -1;
     if (loop && (k == j || k >= args_)) {
       // a loop: as in self_tail_call, taken from where it is
-      if (f.strict[i]) evaluate_slot(k);
+      if (f.strict[h.prefix + i]) evaluate_slot(k);
       from.push_back(k == j ? -1 : k);
       continue;
     }
-    if (f.strict[i]) push_strict(*args[i]);
+    if (f.strict[h.prefix + i]) push_strict(*args[i]);
     else lazy(*args[i]);
     from.push_back(depth_ - 1);
   }

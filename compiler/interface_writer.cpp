@@ -113,19 +113,15 @@ const Decl *class_decl(const std::string &name, const LoadedModule &m, ModuleSet
   return nullptr;
 }
 
-const Decl *signature(const Module &m, const std::string &name) {
-  for (const DeclPtr &d : m.decls)
-    if (d->kind == DeclKind::Signature)
-      for (const std::string &n : d->names)
-        if (n == name) return d.get();
-  return nullptr;
-}
+const char written_header[] = "-- The interface of module ";
 
 }  // namespace
 
+bool written_by_compiler(const std::string &text) { return text.rfind(written_header, 0) == 0; }
+
 std::string write_interface(const LoadedModule &m, ModuleSet &modules, const InferenceResult &types) {
   std::ostringstream out;
-  out << "-- The interface of module " << m.name << ", written by tirelc when it compiled the module.\n";
+  out << written_header << m.name << ", written by tirelc when it compiled the module.\n";
   for (const std::string &i : m.imported)
     if (i != classes_module) out << "import " << i << "\n";
   for (const auto &[op, f] : m.declared.fixities)
@@ -171,7 +167,7 @@ std::string write_interface(const LoadedModule &m, ModuleSet &modules, const Inf
         std::string export_name = with_classes(name, context ? *context : std::vector<std::string>{});
         size_t arity = d.equations[0].args.size();
         std::string type;
-        const Decl *sig = signature(m.ast, name);
+        const Decl *sig = find_declaration(m.ast, DeclKind::Signature, name);
         std::string declared = sig ? TypeWriter().write_with_arity(*sig->type, arity) : "";
         if (!declared.empty()) type = context_text(sig->context) + declared;
         else if (inferred.count(name)) type = inferred[name];

@@ -16,4 +16,8 @@ namespace tirelc {
 // importers are compiled again only when this text changes.
 std::string write_interface(const LoadedModule &m, ModuleSet &modules, const InferenceResult &types);
 
+// Whether an interface text is one that write_interface wrote (and not one
+// written by hand for a module of the library).
+bool written_by_compiler(const std::string &text);
+
 }  // namespace tirelc

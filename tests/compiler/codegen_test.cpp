@@ -3,9 +3,11 @@
 // errors for sizes and for constructs it does not compile.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 #include "compiler/driver.h"
+#include "compiler/export_names.h"
 #include "support.h"
 
 namespace tirelc {
@@ -106,6 +108,40 @@ TEST(Codegen, FastPathShapes) {
        "main = drop3 3 [1, 2, 3]\n",
        {"reserve_a(2)", "slot(fp, 1) = slot(fp, 3);"},
        {"slot(fp, 0) = slot(fp,"}},
+      // a lazy pair pattern selects with the system's _S.1 and _S.2, which
+      // the collector short-cuts; beyond six components a selector of its own
+      {"module P where\n"
+       "swap :: (a, b) -> (b, a)\n"
+       "swap p = (y, x)\n"
+       "  where (x, y) = p\n"
+       "seventh :: (a, b, c, d, e, f, g) -> g\n"
+       "seventh t = z\n"
+       "  where (_, _, _, _, _, _, z) = t\n"
+       "main = (swap (1, 2), seventh (1, 2, 3, 4, 5, 6, 7))\n",
+       {"make_closure(n__S_P1, {", "make_closure(n__S_P2, {", "make_closure(n_select_7_of_7"},
+       {"select_1_of_2", "select_2_of_2"}},
+      // a recursive value that is the whole result is built in the root
+      // (one cell for `c = x : c`), elsewhere as a cell of its own
+      {"module P where\n"
+       "loop :: a -> [a]\n"
+       "loop x = c\n"
+       "  where c = x : c\n"
+       "twice :: a -> [a]\n"
+       "twice x = take 2 c\n"
+       "  where c = x : c\n"
+       "main = (take 3 (loop 1), twice 2)\n",
+       {"if (into_root) A0 = word(fp - 4u); else", "A0 = make_cons(nil_node(), nil_node());",
+        "word(slot(fp, 1), 0) = hnf_word(_Cons, 2);"},
+       {"make_open_closure("}},
+      // a Bool function with a context: an unboxed entry over its
+      // dictionary, which its own loop leaves in slot 0
+      {"module P where\n"
+       "member :: ((==) a) => a -> ![a] -> Bool\n"
+       "member x [] = False\n"
+       "member x (h : t) = if x == h then True else member x t\n"
+       "main = if member 2 [1, 2] then 1 else 0\n",
+       {"static bool ue_f_member(", "goto top;", " = ue_f_member(0, 0, 0, 0);"},
+       {"slot(fp, 0) = slot(fp,"}},
       // a strict argument is read as it is, its Int once, then kept
       {"module P where\n"
        "poly :: !Int -> [Int]\n"
@@ -183,6 +219,54 @@ TEST(Codegen, ExportsFunctionsWithContexts) {
     Outcome r = run_tirelc({"--emit-cpp", "--no-line-directives", path});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string &text : c.expected) EXPECT_NE(r.out.find(text), std::string::npos) << c.file << ": " << text;
+  }
+}
+
+// A library module whose source has a written interface beside it exports
+// the entry kinds each declaration there lists (n s d unless it lists
+// others); without one, every entry.  Helpers (`_` names) are its own.
+TEST(Codegen, ExportKindsFollowTheWrittenInterface) {
+  testing::SourceTree tree;
+  const char source[] =
+      "module Kinds where\n"
+      "import StdList\n"
+      "twice :: ![Int] -> [Int]\n"
+      "twice xs = _both xs\n"
+      "total :: ![Int] -> Int\n"
+      "total xs = sum xs\n"
+      "_both :: ![Int] -> [Int]\n"
+      "_both xs = xs ++ xs\n";
+  std::string with = tree.write("Kinds.tl", source);
+  tree.write("Kinds.tli",
+             "twice :: ![Int] -> [Int] = \"twice\" exports n s d ea\n"
+             "total :: ![Int] -> Int = \"total\"\n");
+  std::string without = tree.write("other/Kinds.tl", source);
+  std::string compiled = tree.write("again/Kinds.tl", source);
+  tree.write("again/Kinds.tli",
+             "-- The interface of module Kinds, written by tirelc when it compiled the module.\n"
+             "twice :: ![Int] -> [Int] = \"twice\"\n"
+             "total :: ![Int] -> Int = \"total\"\n");
+  struct Case {
+    std::string path;
+    bool total_ea;
+  } cases[] = {{with, false}, {without, true}, {compiled, true}};
+  for (const Case &c : cases) {
+    Outcome r = run_tirelc({"-c", "--emit-cpp", "--no-line-directives", c.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // the symbol, whole, anywhere in the C++
+    auto has = [&](const std::string &kind, const std::string &name) {
+      std::string symbol = export_symbol("Kinds", kind, name);
+      for (size_t at = r.out.find(symbol); at != std::string::npos; at = r.out.find(symbol, at + 1)) {
+        char next = at + symbol.size() < r.out.size() ? r.out[at + symbol.size()] : ' ';
+        if (!std::isalnum(static_cast<unsigned char>(next)) && next != '_') return true;
+      }
+      return false;
+    };
+    for (const char *kind : {"n", "s", "d", "ea"}) EXPECT_TRUE(has(kind, "twice")) << c.path << " " << kind;
+    for (const char *kind : {"n", "s", "d"}) EXPECT_TRUE(has(kind, "total")) << c.path << " " << kind;
+    EXPECT_EQ(has("ea", "total"), c.total_ea) << c.path;
+    for (const char *kind : {"n", "s", "d", "ea"}) EXPECT_FALSE(has(kind, "_both")) << c.path << " " << kind;
+    EXPECT_NE(r.out.find("static void ea_f___both()"), std::string::npos) << c.path;
   }
 }
 
