@@ -466,11 +466,15 @@ void Program::emit_entries(std::ostream &out, int i) {
   out << (exports_eval_args(f) ? "extern \"C\" void " : "static void ") << ea << "() {\n"
       << "  frame_from_eval_args(" << n << ");\n"
       << "  eval_strict_arguments(" << n << ", " << strict_list(f) << ");\n"
-      << "  root_below = true;\n"
-      << "  sf_" << f.cname << "();\n"
-      << "  addr_t root = pop_a();\n"
-      << "  if (A0 != root) fill_value(root, A0);\n"
-      << "  A0 = root;\n}\n";
+      << "  root_below = true;\n";
+  if (frame_fills_root(f)) {
+    out << "  [[clang::musttail]] return sf_" << f.cname << "();\n}\n";
+  } else {
+    out << "  sf_" << f.cname << "();\n"
+        << "  addr_t root = pop_a();\n"
+        << "  if (A0 != root) fill_value(root, A0);\n"
+        << "  A0 = root;\n}\n";
+  }
   if (f.body == BodyKind::RecordSelector) emit_selection(out, f);  // in the place of a lazy entry
   else if (f.arity > 0) {
     out << "static void l_" << f.cname << "() {\n"

@@ -45,6 +45,8 @@ std::string BodyEmitter::label() { return "L" + std::to_string(temps_++); }
 void BodyEmitter::cut(int depth) {
   line("cut(fp, " + std::to_string(depth) + ");");
   depth_ = depth;
+  // a slot above the cut holds something else when it is pushed again
+  scope_.evaluated.erase(scope_.evaluated.lower_bound(std::max(depth, args_)), scope_.evaluated.end());
 }
 
 void BodyEmitter::at(const Loc &loc) {
@@ -87,15 +89,31 @@ int BodyEmitter::local_slot(const std::string &name, const Loc &loc) {
 
 void BodyEmitter::finish(bool tail) {
   if (!tail) return;
-  line("asp = fp;");
+  line("leave_frame(fp, into_root);");
   line("return;");
 }
 
 // Evaluates frame slot i as the value of the function: the frame goes,
-// and an unevaluated node is entered with a tail call.
+// and an unevaluated node is entered with a tail call.  Over a root (see
+// leave_frame) the root goes too, and an unevaluated node's value is
+// computed into it through the node's update stub (which leaves the node
+// an indirection to the root), also with a tail call.
 void BodyEmitter::tail_eval_slot(int i) {
   line("{");
   line("  addr_t n = " + slot(i) + ";");
+  line("  if (into_root) {");
+  line("    addr_t root = word(fp - 4u);");
+  line("    asp = fp - 4u;");
+  line("    if (in_hnf(n)) {");
+  line("      fill_value(root, n);");
+  line("      A0 = root;");
+  line("      return;");
+  line("    }");
+  line("    check_host_stack();");
+  line("    A1 = n;");
+  line("    A0 = root;");
+  line("    [[clang::musttail]] return enter_update_stub();");
+  line("  }");
   line("  asp = fp;");
   line("  A0 = n;");
   line("  if (in_hnf(n)) return;");
@@ -169,7 +187,7 @@ std::string BodyEmitter::emit() {
       line("bool is_char = word(slot(fp, 0)) == CHAR + 2;");
       line("if (int_value(slot(fp, 3)) != 0 && (step >= 0 ? from > to : from < to)) {");
       line("  A0 = nil_node();");
-      line("  asp = fp;");
+      line("  leave_frame(fp, into_root);");
       line("  return;");
       line("}");
       line("{ addr_t next = is_char ? make_char((unsigned char)(from + step)) : box_int(from + step); push_a(next); }");
@@ -179,7 +197,7 @@ std::string BodyEmitter::emit() {
       line("{ addr_t rest = make_closure(n_" + f.cname + ", {ASlot{3}, ASlot{2}, ASlot{1}, ASlot{0}}); push_a(rest); }");
       line("{ addr_t head = is_char ? make_char((unsigned char)from) : box_int(from); push_a(head); }");
       line("A0 = make_cons(ASlot{0}, ASlot{1});");
-      line("asp = fp;");
+      line("leave_frame(fp, into_root);");
       break;
     }
     case BodyKind::Selector:
@@ -285,8 +303,9 @@ void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
 void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
   auto bind = [&](const std::string &name, int i) { bind_slot(name, i); };
   // The fields a pattern names go on the A stack together, then each is
-  // matched in turn.
-  auto fields = [&](const std::vector<const Pattern *> &subs, int arity) {
+  // matched in turn.  A strict field of a constructor is in head normal
+  // form (its builder evaluated it), so its slot needs no evaluation.
+  auto fields = [&](const std::vector<const Pattern *> &subs, int arity, const std::vector<bool> &strict) {
     std::vector<size_t> named;
     for (size_t i = 0; i < subs.size(); ++i)
       if (subs[i]->kind != PatKind::Wildcard || subs[i]->strict) named.push_back(i);
@@ -306,6 +325,8 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
     line("}");
     int first = depth_;
     depth_ += int(named.size());
+    for (size_t k = 0; k < named.size(); ++k)
+      if (named[k] < strict.size() && strict[named[k]]) scope_.evaluated.insert(first + int(k));
     for (size_t k = 0; k < named.size(); ++k) match(*subs[named[k]], first + int(k), fail);
   };
   std::string value = slot(s);
@@ -342,7 +363,7 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
       evaluate_slot(s);
       std::vector<const Pattern *> subs;
       for (const PatPtr &a : p.args) subs.push_back(a.get());
-      fields(subs, int(subs.size()));
+      fields(subs, int(subs.size()), {});
       return;
     }
     case PatKind::List: {
@@ -379,7 +400,7 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
            fail + ";");
       std::vector<const Pattern *> subs;
       for (const PatPtr &a : p.args) subs.push_back(a.get());
-      fields(subs, info.arity);
+      fields(subs, info.arity, info.strict);
       return;
     }
     case PatKind::Record:
@@ -835,8 +856,16 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
     line("goto top;");  // the function itself: a loop
     return;
   }
+  const Fn &callee = program_.fn(fn);
+  if (!program_.frame_fills_root(callee)) {
+    // its frame entry leaves the root to its caller
+    line("sf_" + callee.cname + "();");
+    line("leave_frame(fp, into_root);");
+    line("return;");
+    return;
+  }
   line("root_below = into_root;");
-  line("[[clang::musttail]] return sf_" + program_.fn(fn).cname + "();");
+  line("[[clang::musttail]] return sf_" + callee.cname + "();");
 }
 
 // A call of the function itself in tail position, its prefix pushed from

@@ -405,6 +405,11 @@ class Program {
   const std::string *record_type_of(const Expr &e) const;
 
   Fn &fn(int i) { return fns_[size_t(i)]; }
+  // Its frame entry writes its value over a root below the frame and takes
+  // the root off when it is entered with `root_below` (leave_frame): the
+  // frame entries of bodies; an unboxed or foreign function's leaves the
+  // root to its caller.
+  static bool frame_fills_root(const Fn &f) { return f.body != BodyKind::Foreign && f.unboxed == Unboxed::None; }
   const ConInfo &con(int i) const { return cons_[size_t(i)]; }
   Diagnostics &diags() { return diags_; }
   const CodegenOptions &options() const { return options_; }

@@ -58,6 +58,16 @@ void Program::plan_unboxed(Fn &f) {
 // The unboxed entry, and the frame entry over it: the strict Int
 // arguments taken out of the frame, the node arguments moved down to form
 // the unboxed entry's frame, the result boxed.
+//
+// An entry that calls itself only in tail position (a loop) and continues
+// in no other function with a tail call is inlined where it is called: a
+// walk over a list inside a loop of its caller then costs no host call.
+namespace {
+bool loop_only(const std::string &code, const Fn &f) {
+  return code.find("ue_" + f.cname + "(") == std::string::npos && code.find("musttail") == std::string::npos;
+}
+}  // namespace
+
 void Program::emit_unboxed_function(std::ostream &out, int i) {
   BodyEmitter body(*this, i);
   std::string code = body.emit_unboxed();
@@ -67,7 +77,8 @@ void Program::emit_unboxed_function(std::ostream &out, int i) {
   const Fn &f = fns_[size_t(i)];
   int nodes = int(std::count(f.unboxed_args.begin(), f.unboxed_args.end(), false));
   out << "// " << f.module << "." << f.rule << "\n";
-  out << (f.inline_head ? "[[gnu::noinline]] static " : "static ") << host_type(f.unboxed)
+  out << (f.inline_head ? "[[gnu::noinline]] static " : loop_only(code, f) ? "[[gnu::always_inline]] static inline " : "static ")
+      << host_type(f.unboxed)
       << (f.inline_head ? " ueb_" : " ue_") << f.cname << "(int32_t u0, int32_t u1, int32_t u2, int32_t u3) {\n"
       << "  (void)u0, (void)u1, (void)u2, (void)u3;\n"
       << "  check_host_stack();\n"

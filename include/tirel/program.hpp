@@ -89,6 +89,22 @@ inline void fill_value(addr_t root, addr_t value) {
   }
 }
 
+// Leaves a frame entry whose value is in A0: the frame goes.  An entry
+// entered from its eval-args entry (`into_root`) has the root just below
+// its frame: the value is written over it unless it is the root already,
+// the root goes too and is the value in A0, so that the eval-args entry
+// can continue in the frame entry with a tail call.
+inline void leave_frame(addr_t fp, bool into_root) {
+  if (!into_root) {
+    asp = fp;
+    return;
+  }
+  addr_t root = word(fp - 4u);
+  if (A0 != root) fill_value(root, A0);
+  A0 = root;
+  asp = fp - 4u;
+}
+
 // The arguments of an eval-args entry (see tirel/compiled.hpp) become a
 // frame above the root: argument 1 deepest.
 inline void frame_from_eval_args(int arity) {
@@ -119,9 +135,19 @@ inline void frame_from_partial(int arity) {
 
 // Evaluates the strict arguments of a frame of `arity` slots on top of the
 // A stack, left to right.
+// Each slot's address is taken from asp afresh (an evaluation leaves asp
+// as it found it), so that nothing but asp lives across the evaluations:
+// an entry that does this and then continues in its frame entry with a tail
+// call keeps only a small host frame during the evaluations.
 inline void eval_strict_arguments(int arity, std::initializer_list<int> strict) {
-  addr_t fp = asp - 4u * uint32_t(arity);
-  for (int i : strict) eval_slot(fp, uint32_t(i));
+  for (int i : strict) {
+    addr_t n = word(asp - 4u * uint32_t(arity - i));
+    if (in_hnf(n)) continue;
+    check_host_stack();
+    A0 = n;
+    enter_code(word(n));
+    word(asp - 4u * uint32_t(arity - i)) = A0;
+  }
 }
 
 // A string value: an ARRAY box holding a static string node.

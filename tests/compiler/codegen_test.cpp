@@ -53,7 +53,7 @@ TEST(Codegen, EmitsEntriesDefaultsAndLineDirectives) {
             "uint32_t e__Prog__dnfib, e__Prog__nnfib;", "extern \"C\" void e__Prog__eanfib()",
             // Int results on host integers; loop's self tail call a jump
             "int32_t ue_f_nfib(int32_t u0, int32_t u1, int32_t u2, int32_t u3)",
-            " = ue_f_nfib(", "static int32_t ue_f_loop(", "goto top;"},
+            " = ue_f_nfib(", "static inline int32_t ue_f_loop(", "goto top;"},
        // count's n is evaluated by the condition of every call: the recursive
        // call computes n - 1 at once instead of building a closure of `-`
        {"make_closure(e__StdInt__n_S_Ai"}},
@@ -90,7 +90,7 @@ TEST(Codegen, FastPathShapes) {
        "count :: !Int -> Int\n"
        "count n = count (n - 1)\n"
        "main = count 5\n",
-       {"static int32_t ue_f_count("},
+       {"static inline int32_t ue_f_count("},
        {"ueb_f_count"}},
       // Basics' comparisons of Int inline, not through the dictionary
       {"module P where\n"
@@ -149,6 +149,31 @@ TEST(Codegen, FastPathShapes) {
        "main = poly 5\n",
        {" = sword(slot(fp, 0) + 4);"},
        {"eval_slot(fp, 0)", "sword(A0 + 4)"}},
+      // an eval-args entry continues in the frame entry, which writes the
+      // value over the root; an argument as the value is computed into the
+      // root through its update stub; an unboxed entry's value is boxed by
+      // its eval-args entry
+      {"module P where\n"
+       "pick :: !Bool -> [Int] -> [Int] -> [Int]\n"
+       "pick b xs ys = if b then xs else ys\n"
+       "nfib :: !Int -> Int\n"
+       "nfib n = if n < 2 then 1 else nfib (n - 1) + nfib (n - 2) + 1\n"
+       "main = (pick True [1] [2], nfib 5)\n",
+       {"  root_below = true;\n  [[clang::musttail]] return sf_f_pick();\n}",
+        "A1 = n;\n          A0 = root;\n          [[clang::musttail]] return enter_update_stub();",
+        "  root_below = true;\n  sf_f_nfib();\n  addr_t root = pop_a();"},
+       {"return sf_f_nfib();", "always_inline]] static inline int32_t ue_f_nfib"}},
+      // a walk over a list that only loops is inlined into its callers
+      {"module P where\n"
+       "allBelow :: !Int -> ![Int] -> Bool\n"
+       "allBelow m [] = True\n"
+       "allBelow m (x : xs) = x < m && allBelow m xs\n"
+       "count :: !Int -> ![[Int]] -> Int\n"
+       "count m [] = 0\n"
+       "count m (l : ls) = (if allBelow m l then 1 else 0) + count m ls\n"
+       "main = count 3 [[1], [5]]\n",
+       {"[[gnu::always_inline]] static inline bool ue_f_allBelow("},
+       {"always_inline]] static inline int32_t ue_f_count("}},
   };
   for (const Case &c : cases) {
     testing::SourceTree tree;
