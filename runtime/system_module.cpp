@@ -53,19 +53,6 @@ void lazy_if() {
 
 // --- selectors --------------------------------------------------------------
 
-// Overwrites the root with a selected component in head normal form.  A
-// string or array object is larger than a node: the root becomes an ARRAY
-// box holding it, as the roots of compiled functions do.
-void fill_component(addr_t root, addr_t value) {
-  uint32_t w0 = word(value);
-  if (w0 == _STRING__ + 2 || w0 == _ARRAY__ + 2) {
-    word(root, 0) = ARRAY + 2 + 8;  // the head word of an ARRAY node of one field
-    word(root, 1) = value;
-  } else {
-    fill(root, value);
-  }
-}
-
 template <int K>
 void select_component() {
   A0 = tuple_component(A0, K);
@@ -80,7 +67,7 @@ void node_select() {
   addr_t component = tuple_component(eval(tuple), K);
   addr_t value = eval(component);
   addr_t root = pop_a();
-  fill_component(root, value);
+  fill_value(root, value);
   A0 = root;
 }
 
@@ -94,7 +81,7 @@ void eval_args_select() {
   addr_t component = tuple_component(eval(tuple), K);
   root = pop_a();
   if (in_hnf(component)) {
-    fill_component(root, component);
+    fill_value(root, component);
     A0 = root;
     return;
   }

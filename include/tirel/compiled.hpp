@@ -98,6 +98,18 @@ inline bool in_hnf(addr_t n) { return tirel_in_hnf(n); }
 // Fill: copy the 3 words of an HNF node over the root.
 inline void fill(addr_t root, addr_t value) { tirel_fill(root, value); }
 
+// Writes a value in head normal form over a root.  Strings and arrays are
+// larger than a node, so the root becomes an ARRAY box holding them.
+inline void fill_value(addr_t root, addr_t value) {
+  uint32_t w0 = word(value);
+  if (w0 == _STRING__ + 2 || w0 == _ARRAY__ + 2) {
+    word(root, 0) = hnf_word(ARRAY, 1);
+    word(root, 1) = value;
+  } else {
+    fill(root, value);
+  }
+}
+
 // The library's routine table: the entry word of a code record holds the
 // index of its host routine here.
 extern Routine *const routine_table;

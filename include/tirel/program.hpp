@@ -77,18 +77,6 @@ inline addr_t eval_slot(addr_t fp, uint32_t i) {
   return value;
 }
 
-// Writes a value in head normal form over a root.  Strings and arrays are
-// larger than a node, so the root becomes an ARRAY box holding them.
-inline void fill_value(addr_t root, addr_t value) {
-  uint32_t w0 = word(value);
-  if (w0 == _STRING__ + 2 || w0 == _ARRAY__ + 2) {
-    word(root, 0) = hnf_word(ARRAY, 1);
-    word(root, 1) = value;
-  } else {
-    fill(root, value);
-  }
-}
-
 // Leaves a frame entry whose value is in A0: the frame goes.  An entry
 // entered from its eval-args entry (`into_root`) has the root just below
 // its frame: the value is written over it unless it is the root already,
