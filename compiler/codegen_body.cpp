@@ -157,6 +157,7 @@ std::string BodyEmitter::emit() {
       for (const Equation &eq : f.decl->equations) eqs.push_back(&eq);
       std::vector<int> slots;
       for (int i = first_arg; i < f.arity; ++i) slots.push_back(i);
+      loop_int_arguments(slots);
       equations(eqs, slots);
       break;
     }
@@ -853,7 +854,10 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
     if (pushed_from != 0) line("slot(fp, " + std::to_string(j) + ") = slot(fp, " + std::to_string(pushed_from + j) + ");");
   line("asp = fp + " + std::to_string(4 * n) + "u;");
   if (fn == fn_) {
-    line("goto top;");  // the function itself: a loop
+    // the function itself: a loop, its loop integers read from their new nodes
+    for (int j = 0; j < n; ++j)
+      if (const std::string *v = loop_integer(size_t(j))) line(*v + " = int_value(eval_slot(fp, " + std::to_string(j) + "));");
+    line("goto top;");
     return;
   }
   const Fn &callee = program_.fn(fn);
@@ -875,10 +879,18 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
 void BodyEmitter::self_tail_call(const Head &h, const std::vector<const Expr *> &args, int d0) {
   std::vector<int> from(h.prefix + args.size(), -1);  // the slot each argument is copied from
   for (size_t j = 0; j < h.prefix; ++j) from[j] = d0 + int(j);
+  std::vector<std::pair<std::string, std::string>> host;  // loop integers: variable, new value
   for (size_t i = 0; i < args.size(); ++i) {
     size_t j = h.prefix + i;
     bool strict_arg = j < h.strict.size() && h.strict[j];
     const Expr &a = *args[i];
+    if (const std::string *v = loop_integer(j)) {
+      // computed into a temporary first: another argument may read this one
+      std::string t = temp("int32_t");
+      line(t + " = " + int_value(a) + ";");
+      host.emplace_back(*v, t);
+      continue;
+    }
     int k = is_local_value(a) ? scope_.slots.at(a.name) : -1;
     if (k == int(j) || k >= args_) {
       // its own slot, or one above the arguments, which the copies leave alone
@@ -892,6 +904,7 @@ void BodyEmitter::self_tail_call(const Head &h, const std::vector<const Expr *> 
   }
   for (size_t j = 0; j < from.size(); ++j)
     if (from[j] >= 0) line(slot(int(j)) + " = " + slot(from[j]) + ";");
+  for (const auto &[variable, value] : host) line(variable + " = " + value + ";");
   line("asp = fp + " + std::to_string(4 * from.size()) + "u;");
   line("goto top;");
   depth_ = d0;

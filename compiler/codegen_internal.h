@@ -284,6 +284,9 @@ class BodyEmitter {
   void self_tail_call(const Head &h, const std::vector<const Expr *> &args, int d0);
 
   // ---- unboxed entries (codegen_unboxed.cpp)
+  // A loop's strict Int arguments held in host integers in its frame entry.
+  void loop_int_arguments(std::vector<int> &arg_slots);
+  const std::string *loop_integer(size_t frame_arg) const;  // its host integer, or null
   const Fn *unboxed_callee(const Head &h, size_t args) const;  // the function, when the call can use its unboxed entry
   std::string unboxed_call(const Head &h, const std::vector<const Expr *> &args, bool tail);
   bool passes_own_dictionary(const Head &h) const;
@@ -352,7 +355,10 @@ class BodyEmitter {
   Fn self_;
   Scope scope_;
   Unboxed result_ = Unboxed::None;  // compiling an unboxed entry: its result
-  std::vector<std::string> int_args_;  // an unboxed entry's argument i as a host integer ("" for a node)
+  // An unboxed entry's argument i, or a frame entry's equation argument i
+  // from loop_ints_from_ on, as a host integer ("" for a node).
+  std::vector<std::string> int_args_;
+  int loop_ints_from_ = -1;  // a frame entry with loop integers: the frame slot of equation argument 0
   int depth_ = 0;
   std::string in_place_result_;  // the value of a where block that rhs() returns whole
   int args_ = 0;  // the frame's argument slots: never written but by a tail call, which restarts the entry

@@ -219,6 +219,101 @@ std::string BodyEmitter::emit_unboxed_head(const std::string &body_call) {
   return decided ? out_.str() : "";
 }
 
+// ---------------------------------------------------------------- loop integers
+
+// A function that calls itself in tail position is a loop of its frame
+// entry (self_tail_call: the arguments replaced, back to `top`).  Its
+// strict Int arguments are held in host integers for the whole entry,
+// read from the frame once on entry: the loop passes them on without
+// boxing one node per turn.  Their frame slots keep the nodes they were
+// entered with, which nothing reads again; a use as a node boxes the host
+// integer (push_local), as in an unboxed entry.
+namespace {
+
+bool is_self(const Expr &head, const Fn &f) {
+  return head.kind == ExprKind::Var && head.ref == Ref::Global && head.module == f.module &&
+         head.name == f.decl->names[0];
+}
+
+bool tail_calls_self(const Expr &e, const Fn &f, size_t arity);
+
+bool rhs_tail_calls_self(const Rhs &r, const Fn &f, size_t arity) {
+  for (const GuardedExpr &g : r.branches)
+    if (tail_calls_self(*g.body, f, arity)) return true;
+  return false;
+}
+
+bool tail_calls_self(const Expr &e, const Fn &f, size_t arity) {
+  switch (e.kind) {
+    case ExprKind::App:
+      return e.args.size() == arity + 1 && is_self(*e.args[0], f);
+    case ExprKind::BinOp:
+      return arity == 2 && e.ref == Ref::Global && e.module == f.module && e.name == f.decl->names[0];
+    case ExprKind::If:
+      return tail_calls_self(*e.args[1], f, arity) || tail_calls_self(*e.args[2], f, arity);
+    case ExprKind::Let:
+      return tail_calls_self(*e.args[0], f, arity);
+    case ExprKind::Case:
+      for (const Alt &a : e.alts)
+        if (rhs_tail_calls_self(a.rhs, f, arity)) return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+// Patterns a host integer can be matched against (match_int).
+bool int_pattern(const Pattern &p) {
+  switch (p.kind) {
+    case PatKind::Var:
+    case PatKind::Wildcard:
+      return true;
+    case PatKind::As:
+      return int_pattern(*p.args[0]);
+    case PatKind::Lit:
+      return p.lit.kind == LitKind::Int;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void BodyEmitter::loop_int_arguments(std::vector<int> &arg_slots) {
+  const Fn &f = self_;
+  if (!f.decl || !f.captured.empty() || !f.type || f.decl->equations.empty()) return;
+  size_t arity = arg_slots.size();
+  bool loop = false;
+  for (const Equation &eq : f.decl->equations) loop = loop || rhs_tail_calls_self(eq.rhs, f, arity);
+  if (!loop) return;
+  int first = f.arity - int(arity);
+  std::vector<std::string> ints(arity);
+  bool any = false;
+  Ty t = f.type;
+  for (int a = first; a < f.arity; ++a) {  // the type has no dictionary argument
+    Ty p = prune(t);
+    if (p->is_var || p->con != fun_con) return;
+    t = p->args[1];
+    if (!f.strict[size_t(a)] || !is_con(p->args[0], "Int")) continue;
+    bool matches = true;
+    for (const Equation &eq : f.decl->equations) matches = matches && int_pattern(*eq.args[size_t(a - first)]);
+    if (!matches) continue;
+    ints[size_t(a - first)] = "l" + std::to_string(a);
+    declarations_ << "  int32_t l" << a << " = sword(slot(fp, " << a << ") + 4);\n";
+    arg_slots[size_t(a - first)] = -1;
+    any = true;
+  }
+  if (!any) return;
+  int_args_ = ints;
+  loop_ints_from_ = first;
+}
+
+const std::string *BodyEmitter::loop_integer(size_t frame_arg) const {
+  if (loop_ints_from_ < 0 || frame_arg < size_t(loop_ints_from_)) return nullptr;
+  const std::string &v = int_args_[frame_arg - size_t(loop_ints_from_)];
+  return v.empty() ? nullptr : &v;
+}
+
 bool BodyEmitter::call_free(const Expr &e) {
   if (int_variable(e)) return true;
   if (e.kind == ExprKind::Lit) return e.lit.kind == LitKind::Int;
