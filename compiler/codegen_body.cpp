@@ -801,8 +801,8 @@ void BodyEmitter::member_from_dictionary(const Head &h, const std::vector<const 
     int member = local_slot(dictionary_variable(*x.owner), h.at);
     evaluate_slot(member);
     std::string list;
-    for (const Expr *a : args) list += (list.empty() ? "" : ", ") + slot(lazy_slot(*a));
-    line("A0 = apply(" + slot(member) + ", {" + list + "});");
+    for (const Expr *a : args) list += (list.empty() ? "" : ", ") + std::to_string(lazy_slot(*a));
+    line("A0 = apply_slots(fp, " + std::to_string(member) + ", {" + list + "});");
     cut(d0);
     finish(tail);
     return;
@@ -840,8 +840,8 @@ void BodyEmitter::apply_rest(const std::vector<const Expr *> &args, size_t from,
   int f = depth_ - 1;
   for (size_t i = from; i < args.size(); ++i) lazy(*args[i]);
   std::string list;
-  for (int i = f + 1; i < depth_; ++i) list += (i > f + 1 ? ", " : "") + slot(i);
-  line("A0 = apply(" + slot(f) + ", {" + list + "});");
+  for (int i = f + 1; i < depth_; ++i) list += (i > f + 1 ? ", " : "") + std::to_string(i);
+  line("A0 = apply_slots(fp, " + std::to_string(f) + ", {" + list + "});");
   cut(f);
   finish(tail);
 }

@@ -77,6 +77,22 @@ inline addr_t eval_slot(addr_t fp, uint32_t i) {
   return value;
 }
 
+// The value of the function in frame slot f applied to frame slots xs,
+// in head normal form (as apply does, one argument at a time through the
+// function's curry entry).  The arguments are read from their slots at
+// each step, after the collections the steps before may have made.
+inline addr_t apply_slots(addr_t fp, uint32_t f, std::initializer_list<uint32_t> xs) {
+  addr_t g = slot(fp, f);
+  for (uint32_t x : xs) {
+    A1 = eval(g);
+    A0 = slot(fp, x);
+    check_host_stack();
+    enter_code(word(word(A1) + 2));
+    g = A0;
+  }
+  return eval(g);
+}
+
 // Leaves a frame entry whose value is in A0: the frame goes.  An entry
 // entered from its eval-args entry (`into_root`) has the root just below
 // its frame: the value is written over it unless it is the root already,
