@@ -87,8 +87,8 @@ Program::Program(ModuleSet &modules, LoadedModule &main, const InferenceResult &
   load_library();
 }
 
-// A library module whose source has a written interface beside it (the
-// interface of the module it replaces: StdList.tli beside StdList.tl)
+// A library module whose source has a written interface beside it
+// (StdList.tli beside StdList.tl, the interface its users compile against)
 // exports the entry kinds that interface lists for each function, `n s d`
 // where it lists none; one without (or with only the interface that tirelc
 // wrote when it compiled the module) exports every entry.

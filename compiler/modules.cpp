@@ -200,8 +200,9 @@ static std::vector<std::pair<std::string, bool>> directories(const SearchPath &p
 
 ModuleFile find_module_file(const SearchPath &path, const std::string &name) {
   for (const auto &[dir, library] : directories(path))
-    // In the library's directory a module written in C++ keeps its interface
-    // beside a Tirel version of it that the library does not use (yet).
+    // In the library's directory an interface comes first: a module written
+    // in Tirel whose interface is written by hand (StdList) is compiled
+    // against that interface.
     for (bool interface : library ? std::vector<bool>{true, false} : std::vector<bool>{false, true}) {
       std::string file = join_dir(dir, name + (interface ? ".tli" : ".tl"));
       if (std::ifstream(file)) return {file, interface, library};

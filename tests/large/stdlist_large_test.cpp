@@ -99,9 +99,9 @@ TEST(StdListLarge, WalksRunInConstantHostStack) {
   }
 }
 
-// sort recurses to the end of its argument: with a small A stack the run
-// ends with "Stack overflow.".
-TEST(StdListLarge, SortOfALongListOverflowsTheStack) {
+// sort inserts the elements in a loop, without a frame per element: a
+// million elements sort with a 64 KB A stack.
+TEST(StdListLarge, SortOfALongListRunsInASmallStack) {
   RunOptions options;
   options.heap_size = 128 << 20;
   options.stack_size = 64 << 10;
@@ -110,8 +110,8 @@ TEST(StdListLarge, SortOfALongListOverflowsTheStack) {
     push_counted_list(1, kMillion);
     evaluate_and_print(e__StdList__nsort_A_L_P_L_G, 2, 3);
   }, options);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Stack overflow.\r\n");
+  EXPECT_EQ(r.out, "[1,2,3,...]");
+  EXPECT_EQ(r.err, "");
 }
 
 // A left-nested chain of ++ of n levels: ((([] ++ [1]) ++ [2]) … ++ [n]).
@@ -143,8 +143,8 @@ TEST(StdListLarge, AppendChainsRecurseOncePerLevel) {
 
   options.stack_size = 1 << 20;
   r = run_machine(chain, options);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Stack overflow.\r\n");
+  EXPECT_EQ(r.out, "[1,2,3,...]");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

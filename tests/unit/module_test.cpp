@@ -81,7 +81,7 @@ TEST(ModuleHelpers, EncodesNames) {
 // Every function of every module is exported under its encoded names, its
 // descriptor carries its name, and the module's name record comes first.
 TEST(ModuleHelpers, ModulesExportEveryFunction) {
-  for (const char *name : {"StdBool", "StdInt", "StdChar", "StdMisc", "StdReal", "StdString", "_SystemArray", "StdList"}) {
+  for (const char *name : {"StdBool", "StdInt", "StdChar", "StdMisc", "StdReal", "StdString", "_SystemArray"}) {
     const Module *m = find_module(name);
     ASSERT_NE(m, nullptr) << name;
     EXPECT_EQ(std::string_view(reinterpret_cast<const char *>(host(m->name_record() + 4)), word(m->name_record())),

@@ -5,12 +5,7 @@
 // result, or the message the function stops with.  Further tests look at
 // results without evaluating them (closures show as ~), at the shared
 // closures behind span, splitAt and unzip, at repeat's one-cell cycle and
-// at the export kinds.
-//
-// The functions are found by their exported symbols, so that the same file
-// also runs against another build of the module under its own name: that
-// build defines TIREL_STDLIST_UNDER_TEST and renames the e__StdList__
-// symbols by a forced include.
+// at the export kinds.  The functions are found by their exported symbols.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -32,20 +27,10 @@ using namespace tirel::test;
 
 TIREL_MODULE(StdlistTest, "StdlistTest");
 
-#ifndef TIREL_STDLIST_UNDER_TEST
-#define TIREL_STDLIST_UNDER_TEST "StdList"
-#endif
-// The functions that the build under test leaves out (a comma-separated
-// list of quoted names): their cases are passed over.
-#ifndef TIREL_STDLIST_LEFT_OUT
-#define TIREL_STDLIST_LEFT_OUT
-#endif
-
 namespace {
 
 // The module whose functions the tests call.
-const std::string kListModule = TIREL_STDLIST_UNDER_TEST;
-const std::set<std::string> kLeftOut = {TIREL_STDLIST_LEFT_OUT};
+const std::string kListModule = "StdList";
 
 // Keyed elements (key, tag): compared by key alone, so that equal keys
 // with different tags show the tie-breaks.
@@ -146,10 +131,9 @@ struct ListFunction {
   addr_t node_entry;
 };
 
-// Whether the cases of a function run: not when the build leaves it out.
-// Any other missing function fails the test here, before the machine runs.
+// Whether the cases of a function can run: a missing function fails the
+// test here, before the machine runs.
 bool exported_function(const std::string &name) {
-  if (kLeftOut.count(name)) return false;
   if (exported_symbol("d", name) && exported_symbol("n", name)) return true;
   ADD_FAILURE() << name << " is not exported";
   return false;
@@ -391,14 +375,11 @@ TEST(StdList, TableThroughPartialApplications) {
   for (const Case &c : cases()) run_case(c, true);
 }
 
-// A function that the build leaves out is really missing, and every other
-// function of the table is there.
-TEST(StdList, LeftOutFunctionsAreMissing) {
+// Every function of the table is there.
+TEST(StdList, TableFunctionsAreExported) {
   std::set<std::string> functions;
   for (const Case &c : cases()) functions.insert(c.function);
-  for (const std::string &name : kLeftOut) EXPECT_TRUE(functions.count(name)) << name << " has no cases";
-  for (const std::string &name : functions)
-    EXPECT_EQ(exported_symbol("d", name) == nullptr, kLeftOut.count(name) == 1) << name;
+  for (const std::string &name : functions) EXPECT_NE(exported_symbol("d", name), nullptr) << name;
 }
 
 // --- Laziness: results inspected without evaluating them ------------------------------
@@ -453,7 +434,7 @@ TEST(StdList, LazyPartsStayClosures) {
 // fromString builds every cell at once; each element applies fromChar to a
 // closure that selects its character.
 TEST(StdList, FromStringBuildsAllCellsWithLazyElements) {
-  if (!exported_function("fromString+l+<.fromChar>")) GTEST_SKIP() << "left out of " << kListModule;
+  ASSERT_TRUE(exported_function("fromString+l+<.fromChar>"));
   RunOutput r = run_machine([] {
     addr_t result = through_node_entry("fromString+l+<.fromChar>", {Fn(e__StdChar__dfromChar_Ai), str});
     push_a(result);
@@ -571,10 +552,9 @@ TEST(StdList, ExportKinds) {
       EXPECT_EQ(exported("ea", name), list == &with_eval_args) << "ea " << name;
     }
   EXPECT_EQ(with_eval_args.size() + without.size(), 49u);
-  // The module's own helpers are not among its exports.  (A module that
-  // tirelc compiles has no entry in the run-time's module list.)
-  if (const Module *m = find_module(kListModule)) EXPECT_EQ(m->functions().size(), 49u);
-  else EXPECT_NE(kListModule, "StdList");
+  // The module's own helpers are not among its exports.
+  for (const char *helper : {"_dropCount", "_takeFrom", "_reverseOnto"})
+    for (const char *kind : {"n", "s", "d", "ea"}) EXPECT_FALSE(exported(kind, helper)) << kind << " " << helper;
 }
 
 }  // namespace
