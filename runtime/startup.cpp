@@ -8,6 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define TIREL_ASAN 1
+#endif
+#endif
+
 #include "platform/dos.h"
 #include "runtime/collector.h"
 #include "runtime/fault_reports.h"
@@ -210,6 +217,19 @@ uintptr_t current_stack_low() {
   return reinterpret_cast<uintptr_t>(low);
 }
 
+// A halt unwinds the host stack from as deep as evaluation had got.  The
+// address sanitizer clears the redzones of the unwound frames only on
+// stacks of up to 64 MB, and the machine's is larger: the unused part of
+// the stack below the frame that caught the halt is cleared here, or a
+// later call reaching that deep would meet stale redzones.
+[[gnu::noinline]] void forget_unwound_frames() {
+#ifdef TIREL_ASAN
+  uintptr_t low = current_stack_low() + kPageSize;  // above the guard page
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (here > low) __asan_unpoison_memory_region(reinterpret_cast<void *>(low), here - low);
+#endif
+}
+
 // --- Sizing and allocation -------------------------------------------------
 
 // Steps 2 to 5 of the sizing; false when a block cannot be had.
@@ -368,6 +388,7 @@ void abc_main(void (*start_rule)(void)) {
     start_rule();
     last_run_failed = false;
   } catch (const HaltSignal &) {
+    forget_unwound_frames();
   }
   charge_time(execute_time);
   if (flags & TIREL_FLAG_SHOW_TIME) report_times();
