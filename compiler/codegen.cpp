@@ -566,7 +566,7 @@ void Program::emit_function(std::ostream &out, int i) {
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * f.arity << "u;\n"
       << "  (void)fp, (void)into_root;\n"
-      << body.declarations() << "top:;\n"
+      << frame_room(body, f.arity) << body.declarations() << "top:;\n"
       << code << "}\n";
 }
 

@@ -5,6 +5,7 @@
 // the frame base, an A stack address.  A call in tail position replaces
 // the frame and continues with [[clang::musttail]].
 #include <algorithm>
+#include <cctype>
 
 #include "compiler/codegen_free.h"
 #include "compiler/codegen_internal.h"
@@ -32,6 +33,13 @@ BodyEmitter::BodyEmitter(Program &program, int fn) : program_(program), fn_(fn),
 void BodyEmitter::line(const std::string &text) {
   for (int i = 0; i < indent_; ++i) out_ << "  ";
   out_ << text << "\n";
+  // a jump to a label: the frame's depth there (see land)
+  for (size_t g = text.find("goto L"); g != std::string::npos; g = text.find("goto L", g + 1)) {
+    size_t end = g + 6;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    int &deepest = jump_depth_.try_emplace(text.substr(g + 5, end - g - 5), depth_).first->second;
+    deepest = std::max(deepest, depth_);
+  }
 }
 
 std::string BodyEmitter::temp(const char *type) {
@@ -41,6 +49,19 @@ std::string BodyEmitter::temp(const char *type) {
 }
 
 std::string BodyEmitter::label() { return "L" + std::to_string(temps_++); }
+
+// The label of an alternative that failed, reached by jumps alone: the
+// frame is cut back to `depth` unless every jump left it there.
+void BodyEmitter::land(const std::string &label, int depth) {
+  line(label + ":;");
+  auto it = jump_depth_.find(label);
+  if (it != jump_depth_.end() && it->second != depth) {
+    cut(depth);
+    return;
+  }
+  depth_ = depth;
+  scope_.evaluated.erase(scope_.evaluated.lower_bound(std::max(depth, args_)), scope_.evaluated.end());
+}
 
 void BodyEmitter::cut(int depth) {
   line("cut(fp, " + std::to_string(depth) + ");");
@@ -76,10 +97,13 @@ void BodyEmitter::evaluate_slot(int i) {
   if (!scope_.evaluated.count(i)) line(evaluated_slot(i) + ";");
 }
 
-void BodyEmitter::push_slot(int i) {
-  line("push_a(" + slot(i) + ");");
+void BodyEmitter::push_node(const std::string &node) {
+  line((room_checked_ ? "push_frame(" : "push_a(") + node + ");");
   ++depth_;
+  max_depth_ = std::max(max_depth_, depth_);
 }
+
+void BodyEmitter::push_slot(int i) { push_node(slot(i)); }
 
 int BodyEmitter::local_slot(const std::string &name, const Loc &loc) {
   auto it = scope_.slots.find(name);
@@ -143,7 +167,9 @@ void BodyEmitter::evaluate_result(bool tail, int d0) {
 
 std::string BodyEmitter::emit() {
   const Fn &f = self_;
+  room_checked_ = true;
   depth_ = f.arity;
+  max_depth_ = f.arity;
   args_ = f.arity;
   for (int i = 0; i < f.arity; ++i)
     if (f.strict[size_t(i)]) scope_.evaluated.insert(i);
@@ -258,9 +284,8 @@ void BodyEmitter::equations(const std::vector<const Equation *> &eqs, const std:
     rhs(eq->rhs, fail);
     --indent_;
     line("}");
-    line(fail + ":;");
     scope_ = saved;
-    cut(d);
+    land(fail, d);
   }
   match_error();
 }
@@ -292,8 +317,7 @@ void BodyEmitter::rhs(const Rhs &r, const std::string &fail) {
     strict(*g.body, true);
     --indent_;
     line("}");
-    line(next + ":;");
-    cut(d);
+    land(next, d);
   }
   line("goto " + fail + ";");
   scope_ = saved;
@@ -317,15 +341,17 @@ void BodyEmitter::match(const Pattern &p, int s, const std::string &fail) {
     line("{");
     line("  addr_t node = " + slot(s) + ";");
     if (named.size() == 1) {
-      line("  push_a(" + field(named[0]) + ");");
+      line(std::string(room_checked_ ? "  push_frame(" : "  push_a(") + field(named[0]) + ");");
     } else {
-      line("  addr_t at = reserve_a(" + std::to_string(named.size()) + ");");
+      line(std::string(room_checked_ ? "  addr_t at = reserve_frame(" : "  addr_t at = reserve_a(") +
+           std::to_string(named.size()) + ");");
       for (size_t k = 0; k < named.size(); ++k)
         line("  word(at + " + std::to_string(4 * k) + "u) = " + field(named[k]) + ";");
     }
     line("}");
     int first = depth_;
     depth_ += int(named.size());
+    max_depth_ = std::max(max_depth_, depth_);
     for (size_t k = 0; k < named.size(); ++k)
       if (named[k] < strict.size() && strict[named[k]]) scope_.evaluated.insert(first + int(k));
     for (size_t k = 0; k < named.size(); ++k) match(*subs[named[k]], first + int(k), fail);
@@ -1325,9 +1351,8 @@ void BodyEmitter::strict(const Expr &e, bool tail) {
         rhs(a.rhs, fail);
         --indent_;
         line("}");
-        line(fail + ":;");
         scope_ = saved;
-        cut(d);
+        land(fail, d);
       }
       match_error();
       return;
@@ -1408,8 +1433,7 @@ void BodyEmitter::lazy(const Expr &e) {
   switch (e.kind) {
     case ExprKind::Lit:
       if (e.lit.kind == LitKind::Int && e.lit.int_value >= 0 && e.lit.int_value <= 32) {
-        line("push_a(box_int(" + std::to_string(e.lit.int_value) + "));");
-        ++depth_;
+        push_node("box_int(" + std::to_string(e.lit.int_value) + ")");
         return;
       }
       strict(e, false);
@@ -1432,8 +1456,7 @@ void BodyEmitter::lazy(const Expr &e) {
       if (eager_int_operation(e)) {
         Call c = call_of(e);
         std::string v = primitive_int(head_of(*c.head).primitive, c.args);
-        line("push_a(box_int(" + v + "));");
-        ++depth_;
+        push_node("box_int(" + v + ")");
         return;
       }
       Call c = call_of(e);

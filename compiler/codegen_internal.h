@@ -172,6 +172,10 @@ class BodyEmitter {
   std::string emit_unboxed_head(const std::string &body_call);
   // The declarations the entry's statements need before its loop label.
   std::string declarations() const { return declarations_.str(); }
+  // The deepest frame that the pushes of emit() and emit_unboxed() reach:
+  // their entry tests once that it fits (frame_room), and those pushes
+  // test nothing.
+  int frame_depth() const { return max_depth_; }
 
  private:
   struct Scope {
@@ -190,7 +194,9 @@ class BodyEmitter {
   void strict(const Expr &e, bool tail);          // the value in A0 (HNF); a tail returns
   void lazy(const Expr &e);                        // pushes the (unevaluated) value
   void push_strict(const Expr &e) { strict(e, false); push_result(); }
-  void push_result() { line("push_a(A0);"); ++depth_; }
+  void push_result() { push_node("A0"); }
+  // Pushes a node onto the frame (see frame_depth).
+  void push_node(const std::string &node);
   std::string int_value(const Expr &e);            // an int32_t expression
   std::string bool_value(const Expr &e);           // a bool expression
   void finish(bool tail);                          // after a value in A0
@@ -347,6 +353,7 @@ class BodyEmitter {
   std::string label();
   std::string slot(int i) const { return "slot(fp, " + std::to_string(i) + ")"; }
   void cut(int depth);
+  void land(const std::string &label, int depth);
   void at(const Loc &loc);
   [[noreturn]] void unsupported(const Loc &loc, const std::string &what);
 
@@ -360,6 +367,9 @@ class BodyEmitter {
   std::vector<std::string> int_args_;
   int loop_ints_from_ = -1;  // a frame entry with loop integers: the frame slot of equation argument 0
   int depth_ = 0;
+  int max_depth_ = 0;
+  std::map<std::string, int> jump_depth_;  // label -> the deepest frame a jump to it leaves
+  bool room_checked_ = false;  // the entry tests room for max_depth_ slots
   std::string in_place_result_;  // the value of a where block that rhs() returns whole
   int args_ = 0;  // the frame's argument slots: never written but by a tail call, which restarts the entry
   int temps_ = 0;
@@ -368,6 +378,14 @@ class BodyEmitter {
   int indent_ = 1;
   uint32_t last_line_ = 0;
 };
+
+// The statement of an entry's prologue that tests room for the deepest
+// frame of its body (BodyEmitter::frame_depth), none when the body pushes
+// nothing above its `arguments` slots.
+inline std::string frame_room(const BodyEmitter &body, int arguments) {
+  if (body.frame_depth() <= arguments) return "";
+  return "  frame_room(fp, " + std::to_string(body.frame_depth()) + "u);\n";
+}
 
 // Thrown for a construct the generator cannot compile; reported once.
 struct Unsupported {

@@ -84,7 +84,7 @@ void Program::emit_unboxed_function(std::ostream &out, int i) {
       << "  check_host_stack();\n"
       << "  addr_t fp = asp - " << 4 * nodes << "u;\n"
       << "  (void)fp;\n"
-      << body.declarations() << "top:;\n"
+      << frame_room(body, nodes) << body.declarations() << "top:;\n"
       << code << "}\n";
   if (f.inline_head) {
     // a call that the head decides costs no host call and no stack check
@@ -140,7 +140,9 @@ std::string BodyEmitter::emit_unboxed() {
   }
   slots.erase(slots.begin(), slots.begin() + dictionaries);  // the equations' own arguments
   int_args_.erase(int_args_.begin(), int_args_.begin() + dictionaries);
+  room_checked_ = true;
   depth_ = nodes;
+  max_depth_ = nodes;
   args_ = nodes;
   std::vector<const Equation *> eqs;
   for (const Equation &eq : f.decl->equations) eqs.push_back(&eq);
@@ -368,8 +370,7 @@ const std::string *BodyEmitter::int_variable(const Expr &e) const {
 void BodyEmitter::push_local(const std::string &name, const Loc &loc) {
   auto it = scope_.ints.find(name);
   if (it != scope_.ints.end()) {
-    line("push_a(box_int(" + it->second + "));");
-    ++depth_;
+    push_node("box_int(" + it->second + ")");
     return;
   }
   push_slot(local_slot(name, loc));

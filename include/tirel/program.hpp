@@ -41,6 +41,22 @@ inline addr_t reserve_a(uint32_t n) {
   return at;
 }
 
+// A frame entry tests once, on entry, that its deepest frame (`depth`
+// slots from fp) fits on the A stack, as a push_a of its top slot would;
+// the pushes of its body then need no test of their own.
+inline void frame_room(addr_t fp, uint32_t depth) {
+  if (fp + 4u * (depth - 1) >= tirel_a_stack_limit) stack_overflow();
+}
+inline void push_frame(addr_t n) {
+  word(asp) = n;
+  asp += 4u;
+}
+inline addr_t reserve_frame(uint32_t n) {
+  addr_t at = asp;
+  asp = at + 4u * n;
+  return at;
+}
+
 // A node of word 0 `w0` holding the nodes of the `count` frame slots from
 // `first` on, of at least `min_words` words (3 for a closure), allocated
 // inline; the slots are read after the allocation, which may move them.
@@ -70,9 +86,12 @@ inline addr_t box_int(int32_t v) {
   return n;
 }
 
-// Evaluates slot i of the frame in place and returns its value.
+// Evaluates slot i of the frame in place and returns its value; a slot in
+// head normal form is only read.
 inline addr_t eval_slot(addr_t fp, uint32_t i) {
-  addr_t value = eval(slot(fp, i));
+  addr_t n = slot(fp, i);
+  if (in_hnf(n)) return n;
+  addr_t value = eval(n);
   slot(fp, i) = value;
   return value;
 }
@@ -117,16 +136,18 @@ inline void frame_from_eval_args(int arity) {
     return;
   }
   if (arity == 1) {
-    push_a(A0);
-    push_a(A1);
+    addr_t at = reserve_a(2);
+    word(at) = A0;
+    word(at + 4u) = A1;
     return;
   }
   addr_t first = A1, second = A0;
   addr_t rest[32];
   for (int i = 0; i < arity - 2; ++i) rest[i] = pop_a();  // argument 3 on top
-  push_a(first);
-  push_a(second);
-  for (int i = 0; i < arity - 2; ++i) push_a(rest[i]);
+  addr_t at = reserve_a(uint32_t(arity));
+  word(at) = first;
+  word(at + 4u) = second;
+  for (int i = 0; i < arity - 2; ++i) word(at + 4u * uint32_t(i + 2)) = rest[i];
 }
 
 // The arguments of a lazy entry: those the partial application in A1

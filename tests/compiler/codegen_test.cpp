@@ -100,14 +100,16 @@ TEST(Codegen, FastPathShapes) {
        {" != int32_t(", " > int32_t("},
        {"static_node(e__StdInt__d_E_E_Ai)", "static_node(e__StdInt__d_L_Ai)"}},
       // a loop keeps p in its slot and takes the tail from its field;
-      // the pattern's fields are pushed together
+      // the pattern's fields are pushed together, into room the entry
+      // tested once for its deepest frame
       {"module P where\n"
        "drop3 :: !Int -> ![Int] -> [Int]\n"
        "drop3 p (x : xs) = if x `rem` p == 0 then drop3 p xs else x : drop3 p xs\n"
        "drop3 p [] = []\n"
        "main = drop3 3 [1, 2, 3]\n",
-       {"reserve_a(2)", "slot(fp, 1) = slot(fp, 3);"},
-       {"slot(fp, 0) = slot(fp,"}},
+       {"frame_room(fp, 5u);", "reserve_frame(2)",
+        "slot(fp, 1) = slot(fp, 3);"},
+       {"slot(fp, 0) = slot(fp,", "reserve_a(2)", "push_a(A0)"}},
       // a lazy pair pattern selects with the system's _S.1 and _S.2, which
       // the collector short-cuts; beyond six components a selector of its own
       {"module P where\n"
