@@ -225,11 +225,13 @@ std::string BodyEmitter::emit_unboxed_head(const std::string &body_call) {
 
 // A function that calls itself in tail position is a loop of its frame
 // entry (self_tail_call: the arguments replaced, back to `top`).  Its
-// strict Int arguments are held in host integers for the whole entry,
-// read from the frame once on entry: the loop passes them on without
-// boxing one node per turn.  Their frame slots keep the nodes they were
-// entered with, which nothing reads again; a use as a node boxes the host
-// integer (push_local), as in an unboxed entry.
+// strict Int arguments that a turn of the loop changes are held in host
+// integers for the whole entry, read from the frame once on entry: the
+// loop passes them on without boxing one node per turn.  Their frame
+// slots keep the nodes they were entered with, which nothing reads again;
+// a use as a node boxes the host integer (push_local), as in an unboxed
+// entry.  An argument that every turn passes on as it is stays in its
+// slot, whose node its uses as a node share.
 namespace {
 
 bool is_self(const Expr &head, const Fn &f) {
@@ -237,31 +239,58 @@ bool is_self(const Expr &head, const Fn &f) {
          head.name == f.decl->names[0];
 }
 
-bool tail_calls_self(const Expr &e, const Fn &f, size_t arity);
+// The argument lists of the calls of f by itself in tail position in e.
+using Calls = std::vector<std::vector<const Expr *>>;
+void self_tail_calls(const Expr &e, const Fn &f, size_t arity, Calls &calls);
 
-bool rhs_tail_calls_self(const Rhs &r, const Fn &f, size_t arity) {
-  for (const GuardedExpr &g : r.branches)
-    if (tail_calls_self(*g.body, f, arity)) return true;
-  return false;
+void rhs_self_tail_calls(const Rhs &r, const Fn &f, size_t arity, Calls &calls) {
+  for (const GuardedExpr &g : r.branches) self_tail_calls(*g.body, f, arity, calls);
 }
 
-bool tail_calls_self(const Expr &e, const Fn &f, size_t arity) {
+void self_tail_calls(const Expr &e, const Fn &f, size_t arity, Calls &calls) {
   switch (e.kind) {
     case ExprKind::App:
-      return e.args.size() == arity + 1 && is_self(*e.args[0], f);
+      if (e.args.size() == arity + 1 && is_self(*e.args[0], f)) {
+        std::vector<const Expr *> args;
+        for (size_t i = 1; i < e.args.size(); ++i) args.push_back(e.args[i].get());
+        calls.push_back(args);
+      }
+      return;
     case ExprKind::BinOp:
-      return arity == 2 && e.ref == Ref::Global && e.module == f.module && e.name == f.decl->names[0];
+      if (arity == 2 && e.ref == Ref::Global && e.module == f.module && e.name == f.decl->names[0])
+        calls.push_back({e.args[0].get(), e.args[1].get()});
+      return;
     case ExprKind::If:
-      return tail_calls_self(*e.args[1], f, arity) || tail_calls_self(*e.args[2], f, arity);
+      self_tail_calls(*e.args[1], f, arity, calls);
+      self_tail_calls(*e.args[2], f, arity, calls);
+      return;
     case ExprKind::Let:
-      return tail_calls_self(*e.args[0], f, arity);
+      self_tail_calls(*e.args[0], f, arity, calls);
+      return;
     case ExprKind::Case:
-      for (const Alt &a : e.alts)
-        if (rhs_tail_calls_self(a.rhs, f, arity)) return true;
-      return false;
+      for (const Alt &a : e.alts) rhs_self_tail_calls(a.rhs, f, arity, calls);
+      return;
     default:
-      return false;
+      return;
   }
+}
+
+// Whether every turn of the loop passes argument i on as it is: the
+// variable the equation's pattern binds it to (a name bound anew in
+// between only makes the argument a loop integer where it need not be).
+bool passed_unchanged(const Fn &f, size_t i, size_t arity) {
+  for (const Equation &eq : f.decl->equations) {
+    Calls calls;
+    rhs_self_tail_calls(eq.rhs, f, arity, calls);
+    const Pattern &p = *eq.args[i];
+    for (const std::vector<const Expr *> &c : calls) {
+      const Expr &a = *c[i];
+      bool same = (p.kind == PatKind::Var || p.kind == PatKind::As) && a.kind == ExprKind::Var &&
+                  a.ref == Ref::Local && a.name == p.name;
+      if (!same) return false;
+    }
+  }
+  return true;
 }
 
 // Patterns a host integer can be matched against (match_int).
@@ -285,9 +314,9 @@ void BodyEmitter::loop_int_arguments(std::vector<int> &arg_slots) {
   const Fn &f = self_;
   if (!f.decl || !f.captured.empty() || !f.type || f.decl->equations.empty()) return;
   size_t arity = arg_slots.size();
-  bool loop = false;
-  for (const Equation &eq : f.decl->equations) loop = loop || rhs_tail_calls_self(eq.rhs, f, arity);
-  if (!loop) return;
+  Calls calls;
+  for (const Equation &eq : f.decl->equations) rhs_self_tail_calls(eq.rhs, f, arity, calls);
+  if (calls.empty()) return;
   int first = f.arity - int(arity);
   std::vector<std::string> ints(arity);
   bool any = false;
@@ -296,7 +325,7 @@ void BodyEmitter::loop_int_arguments(std::vector<int> &arg_slots) {
     Ty p = prune(t);
     if (p->is_var || p->con != fun_con) return;
     t = p->args[1];
-    if (!f.strict[size_t(a)] || !is_con(p->args[0], "Int")) continue;
+    if (!f.strict[size_t(a)] || !is_con(p->args[0], "Int") || passed_unchanged(f, size_t(a - first), arity)) continue;
     bool matches = true;
     for (const Equation &eq : f.decl->equations) matches = matches && int_pattern(*eq.args[size_t(a - first)]);
     if (!matches) continue;
