@@ -880,10 +880,7 @@ void BodyEmitter::tail_call(int fn, int pushed_from) {
     if (pushed_from != 0) line("slot(fp, " + std::to_string(j) + ") = slot(fp, " + std::to_string(pushed_from + j) + ");");
   line("asp = fp + " + std::to_string(4 * n) + "u;");
   if (fn == fn_) {
-    // the function itself: a loop, its loop integers read from their new nodes
-    for (int j = 0; j < n; ++j)
-      if (const std::string *v = loop_integer(size_t(j))) line(*v + " = int_value(eval_slot(fp, " + std::to_string(j) + "));");
-    line("goto top;");
+    line("goto top;");  // the function itself: a loop
     return;
   }
   const Fn &callee = program_.fn(fn);

@@ -234,9 +234,9 @@ std::string BodyEmitter::emit_unboxed_head(const std::string &body_call) {
 // slot, whose node its uses as a node share.
 namespace {
 
-bool is_self(const Expr &head, const Fn &f) {
-  return head.kind == ExprKind::Var && head.ref == Ref::Global && head.module == f.module &&
-         head.name == f.decl->names[0];
+// Whether a name (a variable or an operator) refers to f itself.
+bool names_self(const Expr &e, const Fn &f) {
+  return e.ref == Ref::Global && e.module == f.module && e.name == f.decl->names[0];
 }
 
 // The argument lists of the calls of f by itself in tail position in e.
@@ -250,15 +250,14 @@ void rhs_self_tail_calls(const Rhs &r, const Fn &f, size_t arity, Calls &calls) 
 void self_tail_calls(const Expr &e, const Fn &f, size_t arity, Calls &calls) {
   switch (e.kind) {
     case ExprKind::App:
-      if (e.args.size() == arity + 1 && is_self(*e.args[0], f)) {
+      if (e.args.size() == arity + 1 && e.args[0]->kind == ExprKind::Var && names_self(*e.args[0], f)) {
         std::vector<const Expr *> args;
         for (size_t i = 1; i < e.args.size(); ++i) args.push_back(e.args[i].get());
         calls.push_back(args);
       }
       return;
     case ExprKind::BinOp:
-      if (arity == 2 && e.ref == Ref::Global && e.module == f.module && e.name == f.decl->names[0])
-        calls.push_back({e.args[0].get(), e.args[1].get()});
+      if (arity == 2 && names_self(e, f)) calls.push_back({e.args[0].get(), e.args[1].get()});
       return;
     case ExprKind::If:
       self_tail_calls(*e.args[1], f, arity, calls);
@@ -278,12 +277,11 @@ void self_tail_calls(const Expr &e, const Fn &f, size_t arity, Calls &calls) {
 // Whether every turn of the loop passes argument i on as it is: the
 // variable the equation's pattern binds it to (a name bound anew in
 // between only makes the argument a loop integer where it need not be).
-bool passed_unchanged(const Fn &f, size_t i, size_t arity) {
-  for (const Equation &eq : f.decl->equations) {
-    Calls calls;
-    rhs_self_tail_calls(eq.rhs, f, arity, calls);
-    const Pattern &p = *eq.args[i];
-    for (const std::vector<const Expr *> &c : calls) {
+// calls[e]: the self tail calls of equation e.
+bool passed_unchanged(const Fn &f, size_t i, const std::vector<Calls> &calls) {
+  for (size_t e = 0; e < calls.size(); ++e) {
+    const Pattern &p = *f.decl->equations[e].args[i];
+    for (const std::vector<const Expr *> &c : calls[e]) {
       const Expr &a = *c[i];
       bool same = (p.kind == PatKind::Var || p.kind == PatKind::As) && a.kind == ExprKind::Var &&
                   a.ref == Ref::Local && a.name == p.name;
@@ -314,9 +312,13 @@ void BodyEmitter::loop_int_arguments(std::vector<int> &arg_slots) {
   const Fn &f = self_;
   if (!f.decl || !f.captured.empty() || !f.type || f.decl->equations.empty()) return;
   size_t arity = arg_slots.size();
-  Calls calls;
-  for (const Equation &eq : f.decl->equations) rhs_self_tail_calls(eq.rhs, f, arity, calls);
-  if (calls.empty()) return;
+  std::vector<Calls> calls(f.decl->equations.size());
+  bool loop = false;
+  for (size_t e = 0; e < calls.size(); ++e) {
+    rhs_self_tail_calls(f.decl->equations[e].rhs, f, arity, calls[e]);
+    loop = loop || !calls[e].empty();
+  }
+  if (!loop) return;
   int first = f.arity - int(arity);
   std::vector<std::string> ints(arity);
   bool any = false;
@@ -325,7 +327,7 @@ void BodyEmitter::loop_int_arguments(std::vector<int> &arg_slots) {
     Ty p = prune(t);
     if (p->is_var || p->con != fun_con) return;
     t = p->args[1];
-    if (!f.strict[size_t(a)] || !is_con(p->args[0], "Int") || passed_unchanged(f, size_t(a - first), arity)) continue;
+    if (!f.strict[size_t(a)] || !is_con(p->args[0], "Int") || passed_unchanged(f, size_t(a - first), calls)) continue;
     bool matches = true;
     for (const Equation &eq : f.decl->equations) matches = matches && int_pattern(*eq.args[size_t(a - first)]);
     if (!matches) continue;

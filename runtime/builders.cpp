@@ -166,11 +166,8 @@ addr_t make_string(std::string_view text) {
 addr_t apply(addr_t f, addr_t x) {
   push_a(x);
   f = eval(f);
-  A1 = f;
-  A0 = pop_a();
-  check_host_stack();
-  call_code(word(word(A1) + 2));
-  return A0;
+  x = pop_a();
+  return apply_step(f, x);
 }
 
 addr_t apply(addr_t f, std::initializer_list<addr_t> args) { return apply_nodes(f, args.begin(), args.size()); }

@@ -127,6 +127,17 @@ inline addr_t update_stub(addr_t code) { return code - 20; }
 // tail position whose value is an unknown closure continues here.
 inline void enter_update_stub() { [[clang::musttail]] return routine_table[word(update_stub(word(A1)))](); }
 
+// One step of an application: the function node f, in head normal form,
+// applied to the node x through its curry entry.  Returns the result (a
+// partial application, or a saturated call's value), also in A0.
+inline addr_t apply_step(addr_t f, addr_t x) {
+  A1 = f;
+  A0 = x;
+  check_host_stack();
+  enter_code(word(word(A1) + 2));
+  return A0;
+}
+
 // Evaluates node n to HNF and returns it.  Live nodes must be on the A stack.
 inline addr_t eval(addr_t n) {
   if (in_hnf(n)) return n;

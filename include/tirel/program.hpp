@@ -97,17 +97,14 @@ inline addr_t eval_slot(addr_t fp, uint32_t i) {
 }
 
 // The value of the function in frame slot f applied to frame slots xs,
-// in head normal form (as apply does, one argument at a time through the
-// function's curry entry).  The arguments are read from their slots at
-// each step, after the collections the steps before may have made.
+// in head normal form (as apply does, one argument at a time).  Each
+// argument is read from its slot after the step before it and the
+// function's evaluation, which may have moved it.
 inline addr_t apply_slots(addr_t fp, uint32_t f, std::initializer_list<uint32_t> xs) {
   addr_t g = slot(fp, f);
   for (uint32_t x : xs) {
-    A1 = eval(g);
-    A0 = slot(fp, x);
-    check_host_stack();
-    enter_code(word(word(A1) + 2));
-    g = A0;
+    addr_t function = eval(g);
+    g = apply_step(function, slot(fp, x));
   }
   return eval(g);
 }
